@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "input/analysis_description.h"
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace qtv {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dialog/run_parameters_dialog.h"
-#include "history/number_text.h"
+#include "text/number_text.h"
 #include "platform/program_end.h"
 
 namespace qtv {

@@ -7,8 +7,8 @@
 
 #include "dialog/dialog_template.h"
 #include "driver/console_messages.h"
-#include "history/number_text.h"
-#include "platform/fixed_text.h"
+#include "text/number_text.h"
+#include "text/fixed_text.h"
 #include "platform/program_end.h"
 
 namespace qtv {

@@ -8,7 +8,7 @@
 
 #include "dialog/description_fixture.h"
 #include "dialog/dialog_template.h"
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/program_end.h"
 #include "platform/scripted/scripted_platform.h"
 

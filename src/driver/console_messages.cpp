@@ -1,6 +1,6 @@
 #include "driver/console_messages.h"
 
-#include "history/number_text.h"
+#include "text/number_text.h"
 
 namespace qtv {
 

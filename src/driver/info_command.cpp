@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "driver/console_messages.h"
-#include "history/number_text.h"
-#include "platform/fixed_text.h"
+#include "text/number_text.h"
+#include "text/fixed_text.h"
 
 namespace qtv {
 namespace {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/program_end.h"
 #include "temporary_directory.h"
 

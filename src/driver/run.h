@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "dialog/run_parameters.h"
+#include "history/run_parameters.h"
 #include "input/analysis_description.h"
 #include "platform/platform.h"
 

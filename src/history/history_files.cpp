@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "history/number_text.h"
+#include "text/number_text.h"
 #include "platform/program_end.h"
 
 namespace qtv {

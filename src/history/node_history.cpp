@@ -7,7 +7,7 @@
 
 #include "driver/console_messages.h"
 #include "history/history_files.h"
-#include "history/number_text.h"
+#include "text/number_text.h"
 #include "input/work_directory.h"
 
 namespace qtv {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialog/run_parameters.h"
+#include "history/run_parameters.h"
 #include "input/analysis_description.h"
 #include "input/results_files.h"
 #include "platform/platform.h"

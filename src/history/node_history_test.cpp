@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "history/number_text.h"
+#include "text/number_text.h"
 #include "input/results_files_fixture.h"
 #include "platform/program_end.h"
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "history/number_text.h"
+#include "text/number_text.h"
 #include "input/free_form_reader.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"

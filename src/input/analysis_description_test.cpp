@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/program_end.h"
 #include "temporary_directory.h"
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <type_traits>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/program_end.h"
 
 namespace qtv {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/program_end.h"
 
 namespace qtv {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "history/number_text.h"
+#include "text/number_text.h"
 #include "process.h"
 #include "work_directory_fixture.h"
 

@@ -16,7 +16,7 @@
 
 #include "dialog/dialog_template.h"
 #include "gui_test_support.h"
-#include "history/number_text.h"
+#include "text/number_text.h"
 
 namespace qtv {
 namespace {

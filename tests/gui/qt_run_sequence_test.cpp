@@ -23,7 +23,7 @@
 
 #include "dialog/dialog_template.h"
 #include "driver/run.h"
-#include "history/number_text.h"
+#include "text/number_text.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_file_open_box.h"
 #include "platform/qt/qt_message_box.h"

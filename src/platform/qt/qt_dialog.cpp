@@ -13,7 +13,7 @@
 #include <QStringListModel>
 #include <algorithm>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace qtv {
 

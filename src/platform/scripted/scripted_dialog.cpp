@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/program_end.h"
 
 namespace qtv {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/terminal/terminal_screen.h"
 #include "platform/terminal/text_lines.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dialog/dialog_template.h"
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/terminal/terminal_message_box.h"
 
 namespace qtv {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "history/number_text.h"
+#include "text/number_text.h"
 #include "platform/stdio/floating_point_mode.h"
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,4 +1,4 @@
-#include "history/number_text.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace qtv {
 namespace {

@@ -1,4 +1,4 @@
-#include "history/number_text.h"
+#include "text/number_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace qtv {
 namespace {

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "dialog/dialog_template.h"
-#include "driver/console_messages.h"
+#include "dialog/summary_text.h"
+#include "text/language.h"
 #include "text/number_text.h"
 #include "text/fixed_text.h"
 #include "platform/program_end.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/console_messages.h"
+#include "text/language.h"
 #include "text/number_text.h"
 #include "text/fixed_text.h"
 

@@ -2,6 +2,7 @@
 
 #include "dialog/parameter_validation.h"
 #include "driver/console_messages.h"
+#include "text/language.h"
 #include "history/node_history.h"
 #include "input/results_files.h"
 #include "input/work_directory.h"

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <optional>
 
-#include "driver/console_messages.h"
+#include "history/node_messages.h"
+#include "text/language.h"
 #include "history/history_files.h"
 #include "text/number_text.h"
 #include "input/work_directory.h"

@@ -273,6 +273,15 @@ TEST(NumberTextSweep, NumberTextsMatchReference) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// The product as the processor makes it in its current mode. Volatile operands and result keep
+// an optimising compiler from folding the product or moving it past a change of the mode.
+[[gnu::noinline]] float multipliedAtRunTime(float a, float b) {
+  volatile float left = a;
+  volatile float right = b;
+  volatile float product = left * right;
+  return product;
+}
+
 TEST(NumberTextSweep, TextsDoNotDependOnTheFlushToZeroMode) {
   std::vector<float> values(sweep().end() - 5000, sweep().end());  // ties and edges
   for (const std::uint32_t bits : {0x00000001u, 0x007fffffu, 0x807fffffu, 0x00800000u}) {
@@ -282,8 +291,7 @@ TEST(NumberTextSweep, TextsDoNotDependOnTheFlushToZeroMode) {
   for (const float value : values) plain.push_back(historyField(value) + numberTextB(value));
   const unsigned savedMode = _mm_getcsr();
   setFlushToZeroMode();
-  volatile float subnormal = std::bit_cast<float>(0x00000001u);
-  const bool flushed = subnormal * 1.0f == 0.0f;
+  const bool flushed = multipliedAtRunTime(std::bit_cast<float>(0x00000001u), 1.0f) == 0.0f;
   std::vector<std::string> flushedTexts;
   for (const float value : values) flushedTexts.push_back(historyField(value) + numberTextB(value));
   _mm_setcsr(savedMode);

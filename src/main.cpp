@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <iostream>
 
+#include "driver/exit_status.h"
 #include "driver/extract_command.h"
 #include "driver/info_command.h"
 #include "driver/run.h"
-#include "platform/program_end.h"
 #include "platform/stdio/floating_point_mode.h"
 #include "platform/stdio/stdio_console.h"
 #include "interactive_platform.h"
@@ -58,20 +58,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  try {
-    if (*extractCommand) {
-      qtv::StdioConsole console(stdin, stdout);
-      return qtv::runExtract(extract, console, std::cerr);
-    }
-    if (*infoCommand) return qtv::runInfoCommand(infoDirectory, infoJson, std::cout);
-    return qtv::runInteractiveOnThisMachine(argc, argv);
-  } catch (const qtv::ProgramEnd& end) {
-    return end.status;
-  } catch (const qtv::FatalError& error) {
-    std::cerr << error.what() << '\n';
-    return 1;
-  } catch (const qtv::UsageError& error) {
-    std::cerr << "qtv: " << error.what() << "\nRun with --help for more information.\n";
-    return 2;
-  }
+  return qtv::exitStatus(
+      [&] {
+        if (*extractCommand) {
+          qtv::StdioConsole console(stdin, stdout);
+          return qtv::runExtract(extract, console, std::cerr);
+        }
+        if (*infoCommand) return qtv::runInfoCommand(infoDirectory, infoJson, std::cout);
+        return qtv::runInteractiveOnThisMachine(argc, argv);
+      },
+      std::cerr);
 }

@@ -9,6 +9,7 @@
 #include "dialog/summary_text.h"
 #include "text/language.h"
 #include "text/number_text.h"
+#include "text/decimal_text.h"
 #include "text/fixed_text.h"
 #include "platform/program_end.h"
 
@@ -21,8 +22,6 @@ namespace {
 constexpr std::size_t kTimeFieldLength = 40;
 constexpr std::size_t kStepFrequencyFieldLength = 10;
 constexpr std::size_t kItemFieldLength = 10;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Releases the dialog on every way out of an attempt, a throwing handler included.
 class OpenDialog {
@@ -94,17 +93,17 @@ double decimalValue(std::string_view text) {
 
   std::string digits;
   scanDigits(digits);
-  const auto digitsBeforePoint = static_cast<long>(digits.size());
+  const std::size_t digitsBeforePoint = digits.size();
   if (i < text.size() && text[i] == '.') {
     ++i;
     scanDigits(digits);
   }
-  const std::size_t firstNonZero = digits.find_first_not_of('0');
-  if (firstNonZero == std::string::npos) return 0;  // no digits, or zero whatever the exponent
+  // No digits, or zero whatever the exponent.
+  if (digits.find_first_not_of('0') == std::string::npos) return 0;
 
   // from_chars takes no '+' and no 'd' exponent, so the number is spelled anew.
   std::string number = digits;
-  number.insert(static_cast<std::size_t>(digitsBeforePoint), 1, '.');
+  number.insert(digitsBeforePoint, 1, '.');
   long exponent = 0;
   // An exponent counts only when a digit follows the letter and its sign.
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
@@ -124,9 +123,9 @@ double decimalValue(std::string_view text) {
   double value = 0;
   if (std::from_chars(number.data(), number.data() + number.size(), value).ec ==
       std::errc::result_out_of_range) {
-    // Beyond the double range: the decimal exponent of the leading digit tells which end.
-    const long leadExponent = digitsBeforePoint - 1 - static_cast<long>(firstNonZero);
-    value = leadExponent + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    value = isBeyondLargest(digits, digitsBeforePoint, exponent)
+                ? std::numeric_limits<double>::infinity()
+                : 0.0;
   }
   return negative ? -value : value;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <type_traits>
 
+#include "text/decimal_text.h"
 #include "text/fixed_text.h"
 #include "platform/program_end.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 enum class Conversion { ok, notANumber, outOfRange };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The CR of a CR LF line end reads as a blank.
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool endsValue(char c) { return isBlank(c) || c == '\n' || c == ',' || c == '/'; }
@@ -83,15 +83,9 @@ Conversion convertReal(std::string_view text, float& value) {
   float converted = 0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), converted);
   if (result.ec == std::errc::result_out_of_range) {
-    // A zero mantissa never gets here, so there is a non-zero digit. The decimal position of
-    // the first one tells the two apart: a too small value is far below 1, a too large one far
-    // above.
-    const std::size_t integerLead = integerDigits.find_first_not_of('0');
-    const std::int64_t leadPosition =
-        integerLead != std::string_view::npos
-            ? static_cast<std::int64_t>(integerDigits.size() - integerLead) - 1
-            : -static_cast<std::int64_t>(fractionDigits.find_first_not_of('0')) - 1;
-    if (leadPosition + exponent >= 0) return Conversion::outOfRange;
+    // A zero mantissa never gets here, so there is a non-zero digit.
+    const std::string digits = std::string(integerDigits) + std::string(fractionDigits);
+    if (isBeyondLargest(digits, integerDigits.size(), exponent)) return Conversion::outOfRange;
     converted = number[0] == '-' ? -0.0f : 0.0f;
   } else if (result.ec != std::errc{}) {
     return Conversion::notANumber;

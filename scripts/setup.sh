@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building and testing QTV needs on Debian 12 (only what is missing).
+# Installs what building and testing QTV needs on Debian 12 (only what is missing), and the
+# packages named as arguments.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux fonts-dejavu-core)
+packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds QTV twice (plain, and with address and undefined-behaviour
-# sanitizers) and runs every test of both builds.
+# Sets up the machine, builds QTV twice and runs every test of both builds: optimised as
+# scripts/try.sh installs it, and with address and undefined-behaviour sanitizers (the window
+# tests too, offscreen). Warnings are errors in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQTV_BENCH=ON
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_BENCH=ON -DQTV_WERROR=$werror
+cmake --build build/test -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQTV_SANITIZE=ON -DQTV_GUI=OFF -DQTV_BENCH=OFF
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQTV_SANITIZE=ON -DQTV_BENCH=OFF -DQTV_WERROR=$werror
 cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs"

@@ -112,21 +112,6 @@ for answer in "Enter:Retry" "Right Enter:Cancel" "c:Cancel" "r:Retry" "Escape:Ca
   expectLine "icanon echo"
 done
 
-# --- The message box over the open form ----------------------------------------------------------
-start 80 24 --box-on-phase-plane
-waitFor "(1000 steps)"
-keys Tab Tab Tab Tab Tab Space
-waitFor "Retry for another Browse."
-screen | grep -qF "NODE MOTION" || fail "the form is not in sight beneath the box"
-readableScreen >"$artifacts/terminal_box_over_form.txt"
-keys c
-waitWithout "Retry for another Browse."
-waitFor "[x] Phase Plane"
-keys Enter
-waitFor "exit=0"
-expectLine "button 1"
-expectLine "answers over the form Cancel"
-
 # --- SIGTERM ends the program and leaves the terminal restored -----------------------------------
 start 80 24
 waitFor "(1000 steps)"

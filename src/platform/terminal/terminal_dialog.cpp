@@ -350,11 +350,10 @@ void TerminalDialog::draw() const {
   const int left = formLeft();
   drawFrame({top, left, kFormRows, kFormColumns}, caption_);
   for (std::size_t i = 0; i < views_.size(); ++i) drawControl(i, top, left);
-  if (top + kFormRows < LINES) {
-    const std::string keys = legend();
-    const int width = std::min(COLS, static_cast<int>(keys.size()));
-    drawText(top + kFormRows, (COLS - width) / 2, keys, width);
-  }
+  // Under the form, or in its bottom line on a terminal of its own size.
+  const std::string keys = top + kFormRows < LINES ? legend() : " " + legend() + " ";
+  const int width = std::min(kFormColumns - 2, static_cast<int>(keys.size()));
+  drawText(std::min(top + kFormRows, LINES - 1), left + (kFormColumns - width) / 2, keys, width);
   if (box_)
     box_->draw();
   else

@@ -22,8 +22,8 @@ namespace qtv {
 // Enter presses the focused button, elsewhere the default button; Escape is Cancel; Ctrl-N
 // opens the box that selects list items by typed text, when the form offers one. A mouse
 // click toggles a check box or a list item, focuses an edit box and presses a button; the
-// wheel scrolls the list under the pointer. A line under the form names the keys when the
-// terminal has a row to spare.
+// wheel scrolls the list under the pointer. A line under the form names the keys (in the
+// form's bottom line when the terminal has no row to spare).
 class TerminalDialog : public DialogFacility {
  public:
   static constexpr int kSelectByTextKey = 'N' & 0x1f;  // Ctrl-N

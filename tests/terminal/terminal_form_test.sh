@@ -70,7 +70,7 @@ start 80 24
 waitFor "(1000 steps)"
 row=$(screen | grep -nF "[ ] Velocity" | cut -d: -f1)
 column=$(screen | grep -F "[ ] Velocity" | awk '{ print index($0, "[ ] Velocity") }')
-okColumn=$(screen | grep -F "OK" | awk '{ print index($0, "OK") }')
+okColumn=$(screen | grep -F "OK      ]" | awk '{ print index($0, "OK") }')
 # X10 mouse reports of a press and a release: ESC [ M, then 32 + button (3 is the release),
 # 32 + column and 32 + row, both counted from 1.
 click() {

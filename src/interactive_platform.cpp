@@ -1,9 +1,12 @@
 #include "interactive_platform.h"
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
 
+#include "dialog/run_parameters_dialog.h"
 #include "driver/run.h"
 #include "platform/stdio/console_message_box.h"
 #include "platform/stdio/stdio_console.h"
@@ -24,12 +27,14 @@ class NoFileOpenBox : public FileOpenBox {
   std::optional<std::string> choose(const FileOpenRequest&) override { return std::nullopt; }
 };
 
-// Without a display or a terminal the dialog cannot be opened; says what runs instead.
+// Without a display or a terminal that can show the form the dialog cannot be opened; says
+// why, and what runs instead.
 class NoDialog : public DialogFacility {
  public:
+  NoDialog(std::string reason, std::ostream& errors) : reason_(std::move(reason)), errors_(errors) {}
   bool open(const DialogTemplate&) override {
-    std::cerr << "qtv: no display and no terminal to show the dialog on; "
-                 "'qtv extract WORKDIR --nodes LIST' runs without a window (see 'qtv extract --help')\n";
+    errors_ << "qtv: " << reason_
+            << "; 'qtv extract WORKDIR --nodes LIST' runs without a window (see 'qtv extract --help')\n";
     return false;
   }
   void setHandler(int, ControlHandler) override {}
@@ -46,32 +51,38 @@ class NoDialog : public DialogFacility {
   std::string getItemText(int, std::int32_t, std::size_t fieldLength) override {
     return std::string(fieldLength, ' ');
   }
+
+ private:
+  std::string reason_;
+  std::ostream& errors_;
 };
 
 }  // namespace
 
 int runInteractiveOnThisMachine(int& argc, char** argv) {
   StdioConsole console(stdin, stdout);
+  ConsoleErrorStream errors(console);
   ConsoleMessageBox consoleMessageBox(console);
 #ifdef QTV_WITH_QT
   if (const auto qt = startQtPlatform(argc, argv)) {
     Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog()};
-    return runInteractive(platform, std::cerr);
+    return runInteractive(platform, errors);
   }
 #else
   (void)argc;
   (void)argv;
 #endif
   NoFileOpenBox noFileOpenBox;
-  if (terminalAvailable()) {
+  const auto noTerminal = terminalUnavailable();
+  if (!noTerminal) {
     TerminalMessageBox messageBox(consoleMessageBox);
-    TerminalDialog dialog;
+    TerminalDialog dialog(nodeListSelectionByText());
     Platform platform{console, noFileOpenBox, messageBox, dialog};
-    return runInteractive(platform, std::cerr);
+    return runInteractive(platform, errors);
   }
-  NoDialog dialog;
+  NoDialog dialog(*noTerminal, errors);
   Platform platform{console, noFileOpenBox, consoleMessageBox, dialog};
-  return runInteractive(platform, std::cerr);
+  return runInteractive(platform, errors);
 }
 
 }  // namespace qtv

@@ -3,7 +3,8 @@
 namespace qtv {
 
 // Runs the interactive sequence with the backends this machine offers: windows when there is a
-// display, a terminal form when standard input and output are a terminal, otherwise the
+// display, a terminal form when the process has a terminal that can show it (standard input
+// and output, or the controlling terminal when they are redirected), otherwise the
 // console alone (where the dialog cannot be opened). Returns the exit status.
 int runInteractiveOnThisMachine(int& argc, char** argv);
 

@@ -21,7 +21,7 @@ class Console {
   virtual void writePrompt(std::string_view text) = 0;
   // One line without its line end (a trailing CR is dropped too); nullopt at the end of input.
   virtual std::optional<std::string> readLine() = 0;
-  // Returns once a key press is waiting, without consuming it.
+  // Returns once a key has been pressed; the key goes no further.
   virtual void waitForKey() = 0;
 };
 

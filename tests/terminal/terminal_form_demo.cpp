@@ -1,8 +1,7 @@
 // Shows the run parameters form on this terminal for a small made-up analysis and prints what
 // the form left in the run parameters, for the tmux-driven test beside it.
-//   terminal_form_demo [--box] [--box-on-phase-plane]
-//   --box                 afterwards asks the "files missing" Retry/Cancel question
-//   --box-on-phase-plane  asks it over the form whenever Phase Plane is clicked
+//   terminal_form_demo [--box]
+//   --box  afterwards asks the "files missing" Retry/Cancel question
 #include <unistd.h>
 
 #include <charconv>
@@ -27,26 +26,6 @@ const char* answerText(qtv::MessageBoxAnswer answer) {
   return answer == qtv::MessageBoxAnswer::Retry ? "Retry" : "Cancel";
 }
 
-// The terminal form, with a message box over it after every click on Phase Plane; the answers
-// are kept until the form has closed.
-class FormWithBox : public qtv::TerminalDialog {
- public:
-  explicit FormWithBox(qtv::MessageBox& box) : box_(box) {}
-  void setHandler(int controlId, qtv::ControlHandler handler) override {
-    if (controlId == qtv::IDC_PHASE_PLANE) {
-      handler = [this, handler](int changed) {
-        handler(changed);
-        answers += std::string(" ") + answerText(box_.show(kQuestion, "QTV Message"));
-      };
-    }
-    TerminalDialog::setHandler(controlId, std::move(handler));
-  }
-  std::string answers;
-
- private:
-  qtv::MessageBox& box_;
-};
-
 std::string realText(float value) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -59,12 +38,7 @@ std::string flag(bool value) { return value ? "1" : "0"; }
 
 int main(int argc, char** argv) {
   bool boxAfter = false;
-  bool boxOnPhasePlane = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    boxAfter = boxAfter || option == "--box";
-    boxOnPhasePlane = boxOnPhasePlane || option == "--box-on-phase-plane";
-  }
+  for (int i = 1; i < argc; ++i) boxAfter = boxAfter || std::string_view(argv[i]) == "--box";
   qtv::StdioConsole console(stdin, stdout);
   if (!qtv::terminalAvailable()) {
     console.writeLine("no terminal");
@@ -86,9 +60,7 @@ int main(int argc, char** argv) {
   description.stepCount = 1001;
   qtv::RunParameters parameters;
 
-  FormWithBox withBox(box);
-  qtv::TerminalDialog plain;
-  qtv::TerminalDialog& dialog = boxOnPhasePlane ? withBox : plain;
+  qtv::TerminalDialog dialog(qtv::nodeListSelectionByText());
   const int button = qtv::showRunParametersDialog(dialog, console, description, parameters);
 
   console.writeLine("button " + std::to_string(button));
@@ -103,7 +75,6 @@ int main(int argc, char** argv) {
   for (std::int32_t k = 0; k < parameters.selectedCount; ++k)
     nodes += " " + std::to_string(parameters.selectedNodes[static_cast<std::size_t>(k)]);
   console.writeLine(nodes);
-  if (boxOnPhasePlane) console.writeLine("answers over the form" + withBox.answers);
   if (boxAfter) console.writeLine(std::string("answer ") + answerText(box.show(kQuestion, "QTV Message")));
   return 0;
 }

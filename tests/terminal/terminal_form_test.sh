@@ -70,7 +70,7 @@ start 80 24
 waitFor "(1000 steps)"
 row=$(screen | grep -nF "[ ] Velocity" | cut -d: -f1)
 column=$(screen | grep -F "[ ] Velocity" | awk '{ print index($0, "[ ] Velocity") }')
-okColumn=$(screen | grep -F "OK" | awk '{ print index($0, "OK") }')
+okColumn=$(screen | grep -F "OK      ]" | awk '{ print index($0, "OK") }')
 # X10 mouse reports of a press and a release: ESC [ M, then 32 + button (3 is the release),
 # 32 + column and 32 + row, both counted from 1.
 click() {
@@ -111,21 +111,6 @@ for answer in "Enter:Retry" "Right Enter:Cancel" "c:Cancel" "r:Retry" "Escape:Ca
   expectLine "answer ${answer##*:}"
   expectLine "icanon echo"
 done
-
-# --- The message box over the open form ----------------------------------------------------------
-start 80 24 --box-on-phase-plane
-waitFor "(1000 steps)"
-keys Tab Tab Tab Tab Tab Space
-waitFor "Retry for another Browse."
-screen | grep -qF "NODE MOTION" || fail "the form is not in sight beneath the box"
-readableScreen >"$artifacts/terminal_box_over_form.txt"
-keys c
-waitWithout "Retry for another Browse."
-waitFor "[x] Phase Plane"
-keys Enter
-waitFor "exit=0"
-expectLine "button 1"
-expectLine "answers over the form Cancel"
 
 # --- SIGTERM ends the program and leaves the terminal restored -----------------------------------
 start 80 24

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/scripted/form_model.h"
 
 namespace qtv {
 
@@ -92,6 +93,8 @@ class ScriptedDialog : public DialogFacility {
   ScriptedDialog() = default;
   explicit ScriptedDialog(std::vector<DialogScript> attempts, bool openFails = false);
 
+  // A control id the form lacks, a control of the wrong kind, or a call without an open form
+  // is a fault of the program under test: std::logic_error.
   bool open(const DialogTemplate& dialogTemplate) override;
   void setHandler(int controlId, ControlHandler handler) override;
   void setText(int controlId, std::string_view text) override;
@@ -106,8 +109,14 @@ class ScriptedDialog : public DialogFacility {
   std::int32_t getSelectedItem(int listId, std::int32_t k) override;
   std::string getItemText(int listId, std::int32_t position, std::size_t fieldLength) override;
 
+  // The script of one more attempt, played after those given so far.
+  void addAttempt(DialogScript script) { attempts_.push_back(std::move(script)); }
+  // Plays one action on the open form at once, as the user would while the dialog is shown;
+  // the button id when the action closes the dialog.
+  std::optional<int> act(const UserAction& action);
+
   // What a test looks at afterwards.
-  bool isOpen() const { return isOpen_; }
+  bool isOpen() const { return model_.isOpen(); }
   int openCount() const { return openCount_; }
   int releaseCount() const { return releaseCount_; }
   // The form as it stood when each runModal() began, one entry per call.
@@ -115,33 +124,23 @@ class ScriptedDialog : public DialogFacility {
   // The control id of every handler run, in order.
   const std::vector<int>& handlerRuns() const { return handlerRuns_; }
   // The current form (empty once released).
-  FormState form() const;
+  FormState form();
 
  private:
-  struct Control {
-    ControlState state;
-    ControlHandler handler;
-    // state.selectedPositions is rebuilt from `selected` only when asked for after a change,
-    // so a whole selection is read in time linear in its size.
-    std::vector<bool> selected;
-    bool selectionStale = false;
-  };
-
-  Control& control(int controlId);
-  Control& control(int controlId, ControlKind kind);
-  const std::vector<std::int32_t>& selectedPositions(Control& list);
-  void userChanged(int controlId, Control& changed);
-  void selectOnly(int listId, const std::vector<std::int32_t>& positions);
-  // Plays one action; the button id when it closes the dialog.
-  std::optional<int> play(const UserAction& action);
+  FormControl& control(int controlId);
+  FormControl& control(int controlId, ControlKind kind);
+  std::size_t itemIndex(const FormControl& list, std::int32_t position) const;
+  std::optional<int> type(const user::TypeText& typing);
+  std::optional<int> toggle(const user::ToggleItem& toggle);
+  std::optional<int> select(int listId, const std::vector<std::int32_t>& positions);
+  std::optional<int> selectNodes(const user::SelectNodes& selection);
 
   std::vector<DialogScript> attempts_;
   std::size_t nextAttempt_ = 0;
   bool openFails_ = false;
-  bool isOpen_ = false;
   int openCount_ = 0;
   int releaseCount_ = 0;
-  std::map<int, Control> controls_;
+  FormModel model_;
   std::vector<FormState> formsShown_;
   std::vector<int> handlerRuns_;
 };

@@ -6,11 +6,34 @@
 #include <stdexcept>
 #include <string>
 
+#include "dialog_facility_contract.h"
 #include "platform/program_end.h"
 #include "platform/scripted/scripted_platform.h"
 
 namespace qtv {
 namespace {
+
+// The user of the contract suite acts at once on the open form; a press closes it through
+// runModal, as a script would.
+class ScriptedHarness {
+ public:
+  DialogFacility& dialog() { return dialog_; }
+  void show() {}
+  void type(int editId, std::string_view keys) { dialog_.act(user::TypeText{editId, std::string(keys)}); }
+  void click(int checkBoxId) { dialog_.act(user::Click{checkBoxId}); }
+  void toggleItem(int listId, std::int32_t position) { dialog_.act(user::ToggleItem{listId, position}); }
+  int press(int buttonId) {
+    dialog_.addAttempt({buttonId == kDialogOk ? UserAction{user::PressOk{}} : UserAction{user::PressCancel{}}});
+    return dialog_.runModal();
+  }
+  int escape() { return press(kDialogCancel); }
+
+ private:
+  ScriptedDialog dialog_;
+};
+
+using namespace contract;  // NOLINT: the suite's own names, as the macro wants them
+INSTANTIATE_TYPED_TEST_SUITE_P(Scripted, DialogFacilityContract, ScriptedHarness);
 
 constexpr int kEdit = 10;
 constexpr int kCheck = 20;
@@ -20,7 +43,7 @@ constexpr int kLabel = 40;
 using enum ControlKind;
 constexpr std::array<ControlTemplate, 6> kControls{{
     {kDialogOk, PushButton, "OK", 0, 0, 10, 10, true},
-    {kEdit, EditBox, "ignored", 0, 0, 10, 10},
+    {kEdit, EditBox, "", 0, 0, 10, 10},
     {kCheck, CheckBox, "Tick", 0, 0, 10, 10},
     {kList, ListBox, "", 0, 0, 10, 10},
     {kLabel, StaticText, "Label", 0, 0, 10, 10},
@@ -54,62 +77,21 @@ struct Form {
   std::vector<std::string> seenTexts;
 };
 
-TEST(ScriptedDialog, OpensEveryControlInItsTemplateState) {
+TEST(ScriptedDialog, ShowsTheAddressableControlsAndFaultsOnAnyOther) {
   Form form;
   const FormState state = form.dialog.form();
   ASSERT_EQ(state.size(), 5u);  // the unnamed frame is not addressable
-  EXPECT_EQ(state.at(kEdit).text, "");
-  EXPECT_FALSE(state.at(kCheck).checked);
   EXPECT_EQ(state.at(kLabel).text, "Label");
-  for (const auto& [id, control] : state) EXPECT_TRUE(control.enabled) << id;
   EXPECT_THROW(form.dialog.getText(kNoControlId, 5), std::logic_error);
+  EXPECT_THROW(form.dialog.getText(99, 5), std::logic_error);
+  EXPECT_THROW(form.dialog.getChecked(kEdit), std::logic_error);
+  EXPECT_THROW(form.dialog.setItemCount(kCheck, 2), std::logic_error);
 }
 
 TEST(ScriptedDialog, OpenCanBeMadeToFail) {
   ScriptedDialog dialog({}, /*openFails=*/true);
   EXPECT_FALSE(dialog.open(kTemplate));
   EXPECT_FALSE(dialog.isOpen());
-}
-
-TEST(ScriptedDialog, SetCallsNeverRunTheHandler) {
-  Form form;
-  form.dialog.setText(kEdit, "12  ");
-  form.dialog.setChecked(kCheck, true);
-  form.dialog.setEnabled(kCheck, false);
-  form.dialog.setItemText(kList, 1, "x");
-  EXPECT_TRUE(form.dialog.handlerRuns().empty());
-  EXPECT_EQ(form.dialog.getText(kEdit, 4), "12  ");  // trailing blanks dropped, then padded
-  EXPECT_EQ(form.dialog.form().at(kEdit).text, "12");
-  EXPECT_EQ(form.dialog.getText(kEdit, 1), "1");
-  EXPECT_TRUE(form.dialog.getChecked(kCheck));
-}
-
-TEST(ScriptedDialog, ItemTextOutsideTheListIsRefused) {
-  Form form;
-  form.dialog.setItemText(kList, 0, "zero");
-  form.dialog.setItemText(kList, 6, "six");
-  form.dialog.setItemText(kList, 5, "five");
-  EXPECT_EQ(form.dialog.form().at(kList).items,
-            (std::vector<std::string>{"1", "2", "3", "4", "five"}));
-  EXPECT_EQ(form.dialog.getItemText(kList, 5, 6), "five  ");
-  EXPECT_EQ(form.dialog.getItemText(kList, 5, 2), "fi");
-}
-
-TEST(ScriptedDialog, ItemCountEmptiesTheListAndItsSelection) {
-  Form form({{user::SelectItems{kList, {2, 3}}, user::PressOk{}}});
-  form.dialog.runModal();
-  form.dialog.setItemCount(kList, 2);
-  EXPECT_EQ(form.dialog.form().at(kList).items, (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(form.dialog.getSelectedItem(kList, 1), 0);
-  form.dialog.setItemCount(kList, -4);
-  EXPECT_TRUE(form.dialog.form().at(kList).items.empty());
-}
-
-TEST(ScriptedDialog, TypingRunsTheHandlerAfterEveryCharacter) {
-  Form form({{user::TypeText{kEdit, "12"}, user::TypeText{kEdit, "3"}, user::PressOk{}}});
-  EXPECT_EQ(form.dialog.runModal(), kDialogOk);
-  EXPECT_EQ(form.seenTexts, (std::vector<std::string>{"1   ", "12  ", "123 "}));
-  EXPECT_EQ(form.dialog.handlerRuns(), (std::vector<int>{kEdit, kEdit, kEdit}));
 }
 
 TEST(ScriptedDialog, ClearAndReplaceAreOneChangeEach) {
@@ -121,6 +103,15 @@ TEST(ScriptedDialog, ClearAndReplaceAreOneChangeEach) {
   EXPECT_EQ(form.seenTexts, (std::vector<std::string>{"a   ", "ab  ", "xyz ", "    "}));
 }
 
+TEST(ScriptedDialog, ScriptActionsOnADisabledControlChangeNothing) {
+  Form form({{user::ReplaceText{kEdit, "1"}, user::Check{kCheck, true}, user::SelectAll{kList},
+              user::SelectNodes{kList, {2}}, user::PressOk{}}});
+  for (const int id : {kEdit, kCheck, kList}) form.dialog.setEnabled(id, false);
+  form.dialog.runModal();
+  EXPECT_TRUE(form.dialog.handlerRuns().empty());
+  EXPECT_EQ(form.dialog.form(), form.dialog.formsShown().front());
+}
+
 TEST(ScriptedDialog, CheckClicksOnlyWhenTheStateDiffers) {
   Form form({{user::Check{kCheck, false}, user::Check{kCheck, true}, user::Check{kCheck, true}, user::PressOk{}}});
   form.dialog.runModal();
@@ -128,38 +119,10 @@ TEST(ScriptedDialog, CheckClicksOnlyWhenTheStateDiffers) {
   EXPECT_EQ(form.dialog.handlerRuns(), std::vector<int>{kCheck});
 }
 
-TEST(ScriptedDialog, ClickTogglesAndADisabledControlCannotBeChanged) {
-  Form form({{user::Click{kCheck}, user::Click{kCheck}, user::Click{kCheck}, user::PressOk{}}});
-  form.dialog.runModal();
-  EXPECT_TRUE(form.dialog.getChecked(kCheck));
-  EXPECT_EQ(form.dialog.handlerRuns().size(), 3u);
-
-  ScriptedDialog disabled({{user::Click{kCheck}, user::TypeText{kEdit, "1"}, user::ToggleItem{kList, 1},
-                            user::SelectAll{kList}, user::PressOk{}}});
-  ASSERT_TRUE(disabled.open(kTemplate));
-  disabled.setItemCount(kList, 2);
-  int runs = 0;
-  for (const int id : {kEdit, kCheck, kList}) {
-    disabled.setHandler(id, [&runs](int) { ++runs; });
-    disabled.setEnabled(id, false);
-  }
-  disabled.runModal();
-  EXPECT_EQ(runs, 0);
-  EXPECT_EQ(disabled.form(), disabled.formsShown().front());
-}
-
-TEST(ScriptedDialog, SelectionIsReportedInAscendingPositionOrder) {
-  Form form({{user::ToggleItem{kList, 4}, user::ToggleItem{kList, 2}, user::ToggleItem{kList, 5},
-              user::ToggleItem{kList, 4}, user::PressOk{}}});
-  form.dialog.runModal();
-  EXPECT_EQ(form.selection(), (std::vector<std::int32_t>{2, 5}));
-  EXPECT_EQ(form.dialog.getSelectedItem(kList, 3), 0);
-  EXPECT_EQ(form.dialog.getSelectedItem(kList, 0), 0);
-  EXPECT_EQ(form.dialog.handlerRuns().size(), 4u);
-}
-
 TEST(ScriptedDialog, RangeSelectionsReplaceTheSelectionInOneChange) {
-  Form form({{user::ToggleItem{kList, 1}, user::SelectItems{kList, {5, 3}}, user::PressOk{}},
+  // Selecting what is selected already is no change.
+  Form form({{user::ToggleItem{kList, 1}, user::SelectItems{kList, {5, 3}}, user::SelectItems{kList, {3, 5}},
+              user::PressOk{}},
              {user::SelectAll{kList}, user::PressOk{}},
              {user::SelectNodes{kList, {4, 2}}, user::PressOk{}}});
   form.dialog.runModal();

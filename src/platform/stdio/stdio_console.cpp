@@ -12,11 +12,36 @@ void StdioConsole::writeLine(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), output_);
   std::fputc('\n', output_);
   std::fflush(output_);
+  lineOpen_ = false;
 }
 
 void StdioConsole::writePrompt(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), output_);
   std::fflush(output_);
+  lineOpen_ = true;
+}
+
+void StdioConsole::writeError(std::string_view line) {
+  // Only where the prompt and the error share a screen: a log file keeps its lines as written.
+  if (lineOpen_ && isatty(fileno(output_)) && isatty(fileno(errors_))) {
+    std::fputc('\n', output_);
+    std::fflush(output_);
+    lineOpen_ = false;
+  }
+  std::fwrite(line.data(), 1, line.size(), errors_);
+  std::fputc('\n', errors_);
+  std::fflush(errors_);
+}
+
+ConsoleErrorStream::Lines::int_type ConsoleErrorStream::Lines::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  if (traits_type::to_char_type(c) == '\n') {
+    console_.writeError(line_);
+    line_.clear();
+  } else {
+    line_ += traits_type::to_char_type(c);
+  }
+  return c;
 }
 
 std::optional<std::string> StdioConsole::readLine() {
@@ -24,6 +49,8 @@ std::optional<std::string> StdioConsole::readLine() {
   int c;
   while ((c = std::fgetc(input_)) != EOF && c != '\n') line += static_cast<char>(c);
   if (c == EOF && line.empty()) return std::nullopt;
+  // The terminal's echo of the Enter key ended the prompt's line.
+  if (c == '\n' && isatty(fileno(input_))) lineOpen_ = false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -54,8 +81,8 @@ void StdioConsole::waitForKey() {
   const auto oldTerminate = std::signal(SIGTERM, restoreAndReraise);
   const auto oldHangup = std::signal(SIGHUP, restoreAndReraise);
 
-  // Without canonical mode a single key makes the input readable; poll only looks, so the key
-  // stays unread.
+  // Without canonical mode a single key makes the input readable; poll only looks, and the
+  // flush then drops the key with whatever else was typed.
   termios raw = savedMode;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
@@ -64,6 +91,7 @@ void StdioConsole::waitForKey() {
   pollfd waiting{descriptor, POLLIN, 0};
   while (poll(&waiting, 1, -1) < 0) {
   }
+  tcflush(descriptor, TCIFLUSH);
 
   restoreTerminal();
   savedDescriptor = -1;

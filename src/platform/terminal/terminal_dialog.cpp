@@ -4,20 +4,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
-#include "text/fixed_text.h"
 #include "platform/terminal/terminal_screen.h"
 #include "platform/terminal/text_lines.h"
+#include "text/fixed_text.h"
 
 namespace qtv {
 
 namespace {
 
 constexpr int kEscape = 27;
+constexpr int kWheelLines = 3;
 constexpr std::string_view kTooSmall = "QTV needs a terminal of at least 80 x 24 characters";
 
 bool isEnter(int key) { return key == '\r' || key == '\n' || key == KEY_ENTER; }
-bool isBackspace(int key) { return key == KEY_BACKSPACE || key == 127 || key == 8; }
 
 bool terminalTooSmall() { return LINES < kFormRows || COLS < kFormColumns; }
 
@@ -28,238 +29,178 @@ int formLeft() { return (COLS - kFormColumns) / 2; }
 // The characters between the brackets of an edit box.
 std::size_t editWidth(const CellRect& cell) { return static_cast<std::size_t>(std::max(1, cell.width - 2)); }
 
-void keepCaretVisible(std::size_t caret, std::size_t& scroll, std::size_t width) {
-  if (caret < scroll) scroll = caret;
-  if (caret >= scroll + width) scroll = caret - width + 1;
-}
+std::size_t listRows(const CellRect& cell) { return static_cast<std::size_t>(std::max(1, cell.height)); }
 
 }  // namespace
+
+TerminalDialog::TerminalDialog(SelectionByText selectionByText) : selectionByText_(std::move(selectionByText)) {}
 
 bool TerminalDialog::open(const DialogTemplate& dialogTemplate) {
   release();
   const auto cells = layoutForm(dialogTemplate);
   if (!cells) return false;
   caption_ = dialogTemplate.caption;
-  for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
-    Control& control = controls_.emplace_back();
-    control.source = dialogTemplate.controls[i];
-    control.cell = (*cells)[i];
-    control.text = control.source.caption;
-  }
+  model_.open(dialogTemplate);
+  for (const CellRect& cell : *cells) views_.emplace_back().cell = cell;
   return true;
 }
 
 void TerminalDialog::release() {
-  controls_.clear();
+  model_.release();
+  views_.clear();
   caption_.clear();
   focus_ = -1;
+  box_.reset();
 }
 
-TerminalDialog::Control* TerminalDialog::find(int controlId) {
-  if (controlId == kNoControlId) return nullptr;
-  for (auto& control : controls_)
-    if (control.source.id == controlId) return &control;
-  return nullptr;
+std::optional<std::size_t> TerminalDialog::indexOf(int controlId) const {
+  const FormControl* control = model_.find(controlId);
+  if (control == nullptr) return std::nullopt;
+  return static_cast<std::size_t>(control - model_.controls().data());
 }
 
-void TerminalDialog::setHandler(int controlId, ControlHandler handler) {
-  if (auto* control = find(controlId)) control->handler = std::move(handler);
-}
+void TerminalDialog::setHandler(int controlId, ControlHandler handler) { model_.setHandler(controlId, std::move(handler)); }
 
 void TerminalDialog::setText(int controlId, std::string_view text) {
-  if (auto* control = find(controlId)) {
-    control->text = withoutTrailingBlanks(text);
-    control->caret = control->scroll = 0;
-    control->marked = false;
-  }
+  model_.setText(controlId, text);
+  if (const auto index = indexOf(controlId)) views_[*index].edit.reset();
 }
 
-void TerminalDialog::setChecked(int controlId, bool checked) {
-  if (auto* control = find(controlId)) control->checked = checked;
-}
+void TerminalDialog::setChecked(int controlId, bool checked) { model_.setChecked(controlId, checked); }
 
 void TerminalDialog::setEnabled(int controlId, bool enabled) {
-  if (auto* control = find(controlId)) control->enabled = enabled;
+  model_.setEnabled(controlId, enabled);
   // A control that loses its enabled state also loses the focus.
-  if (focus_ >= 0 && !focusable(controls_[static_cast<std::size_t>(focus_)])) moveFocus(1);
+  if (focus_ >= 0 && !focusable(static_cast<std::size_t>(focus_))) moveFocus(1);
 }
 
 void TerminalDialog::setItemCount(int listId, std::int32_t n) {
-  auto* list = find(listId);
-  if (list == nullptr) return;
-  const auto count = static_cast<std::size_t>(std::max<std::int32_t>(0, n));
-  list->items.assign(count, std::string());
-  list->selected.assign(count, false);
-  list->selectedPositions.clear();
-  list->positionsKnown = true;
-  list->cursor = list->top = 0;
+  model_.setItemCount(listId, n);
+  if (const auto index = indexOf(listId)) views_[*index].cursor = views_[*index].top = 0;
 }
 
 void TerminalDialog::setItemText(int listId, std::int32_t position, std::string_view text) {
-  auto* list = find(listId);
-  if (list == nullptr || position < 1 || static_cast<std::size_t>(position) > list->items.size()) return;
-  list->items[static_cast<std::size_t>(position) - 1] = text;
+  model_.setItemText(listId, position, text);
 }
 
 std::string TerminalDialog::getText(int controlId, std::size_t fieldLength) {
-  const auto* control = find(controlId);
-  return fixedField(control != nullptr ? control->text : std::string(), fieldLength);
+  return model_.getText(controlId, fieldLength);
 }
 
-bool TerminalDialog::getChecked(int controlId) {
-  const auto* control = find(controlId);
-  return control != nullptr && control->checked;
-}
+bool TerminalDialog::getChecked(int controlId) { return model_.getChecked(controlId); }
 
-std::int32_t TerminalDialog::getSelectedItem(int listId, std::int32_t k) {
-  auto* list = find(listId);
-  if (list == nullptr) return 0;
-  if (!list->positionsKnown) {
-    list->selectedPositions.clear();
-    for (std::size_t i = 0; i < list->selected.size(); ++i)
-      if (list->selected[i]) list->selectedPositions.push_back(static_cast<std::int32_t>(i + 1));
-    list->positionsKnown = true;
-  }
-  if (k < 1 || static_cast<std::size_t>(k) > list->selectedPositions.size()) return 0;
-  return list->selectedPositions[static_cast<std::size_t>(k) - 1];
-}
+std::int32_t TerminalDialog::getSelectedItem(int listId, std::int32_t k) { return model_.getSelectedItem(listId, k); }
 
 std::string TerminalDialog::getItemText(int listId, std::int32_t position, std::size_t fieldLength) {
-  const auto* list = find(listId);
-  if (list == nullptr || position < 1 || static_cast<std::size_t>(position) > list->items.size())
-    return fixedField("", fieldLength);
-  return fixedField(list->items[static_cast<std::size_t>(position) - 1], fieldLength);
+  return model_.getItemText(listId, position, fieldLength);
+}
+
+std::size_t TerminalDialog::firstItemShown(int listId) const {
+  const auto index = indexOf(listId);
+  return index ? views_[*index].top : 0;
+}
+
+std::string TerminalDialog::textShown(int controlId) const {
+  const auto index = indexOf(controlId);
+  if (!index) return {};
+  return views_[*index].edit.shown(model_.controls()[*index].text, editWidth(views_[*index].cell));
 }
 
 // ---- User actions -------------------------------------------------------------------------
 
-bool TerminalDialog::focusable(const Control& control) const {
+bool TerminalDialog::focusable(std::size_t index) const {
+  const FormControl& control = model_.controls()[index];
   return control.enabled && control.source.kind != ControlKind::StaticText &&
          control.source.kind != ControlKind::GroupBox;
 }
 
 void TerminalDialog::moveFocus(int step) {
-  const auto count = static_cast<int>(controls_.size());
+  const auto count = static_cast<int>(views_.size());
   int index = focus_;
   for (int tried = 0; tried < count; ++tried) {
     index = index < 0 ? (step > 0 ? 0 : count - 1) : (index + step + count) % count;
-    if (focusable(controls_[static_cast<std::size_t>(index)])) {
-      focusOn(static_cast<std::size_t>(index));
-      // Moving into an edit box with the keyboard marks its text, so typing replaces it.
-      auto& edit = controls_[static_cast<std::size_t>(index)];
-      if (edit.source.kind == ControlKind::EditBox) {
-        edit.marked = !edit.text.empty();
-        edit.caret = edit.text.size();
-        edit.scroll = 0;
-        keepCaretVisible(edit.caret, edit.scroll, editWidth(edit.cell));
-      }
-      return;
-    }
+    const auto found = static_cast<std::size_t>(index);
+    if (!focusable(found)) continue;
+    focusOn(found);
+    // Moving into an edit box with the keyboard marks its text, so typing replaces it.
+    if (model_.controls()[found].source.kind == ControlKind::EditBox)
+      views_[found].edit.enter(model_.controls()[found].text, editWidth(views_[found].cell));
+    return;
   }
   focus_ = -1;
 }
 
 void TerminalDialog::focusOn(std::size_t index) {
-  if (focus_ >= 0) controls_[static_cast<std::size_t>(focus_)].marked = false;
+  if (focus_ >= 0) views_[static_cast<std::size_t>(focus_)].edit.unmark();
   focus_ = static_cast<int>(index);
 }
 
-void TerminalDialog::runHandler(const Control& control) {
-  // The handler may replace itself or release the form: call a copy, and touch nothing after.
-  const auto handler = control.handler;
-  const int id = control.source.id;
-  if (handler) handler(id);
+void TerminalDialog::scrollList(std::size_t index, std::size_t top) {
+  View& view = views_[index];
+  const std::size_t rows = listRows(view.cell);
+  const std::size_t count = model_.controls()[index].items.size();
+  view.top = std::min(top, count > rows ? count - rows : 0);
+  if (count > 0) view.cursor = std::clamp(view.cursor, view.top, std::min(count, view.top + rows) - 1);
 }
 
-void TerminalDialog::toggle(Control& checkBox) {
-  checkBox.checked = !checkBox.checked;
-  runHandler(checkBox);
-}
-
-void TerminalDialog::toggleItem(Control& list, std::size_t item) {
-  if (item >= list.items.size()) return;
-  list.cursor = item;
-  list.selected[item] = !list.selected[item];
-  list.positionsKnown = false;
-  runHandler(list);
-}
-
-void TerminalDialog::editKey(Control& edit, int key) {
-  std::string& text = edit.text;
-  const std::string before = text;
-  if (key >= ' ' && key <= '~') {
-    if (edit.marked) {
-      text.clear();
-      edit.caret = 0;
-    }
-    text.insert(edit.caret++, 1, static_cast<char>(key));
-  } else if (isBackspace(key) || key == KEY_DC) {
-    if (edit.marked) {
-      text.clear();
-      edit.caret = 0;
-    } else if (isBackspace(key) && edit.caret > 0) {
-      text.erase(--edit.caret, 1);
-    } else if (key == KEY_DC && edit.caret < text.size()) {
-      text.erase(edit.caret, 1);
-    }
-  } else if (key == KEY_LEFT) {
-    edit.caret = edit.marked ? 0 : edit.caret - (edit.caret > 0 ? 1 : 0);
-  } else if (key == KEY_RIGHT) {
-    edit.caret = edit.marked ? text.size() : std::min(text.size(), edit.caret + 1);
-  } else if (key == KEY_HOME) {
-    edit.caret = 0;
-  } else if (key == KEY_END) {
-    edit.caret = text.size();
-  } else {
-    return;
-  }
-  edit.marked = false;
-  keepCaretVisible(edit.caret, edit.scroll, editWidth(edit.cell));
-  if (text != before) runHandler(edit);
-}
-
-void TerminalDialog::listKey(Control& list, int key) {
+void TerminalDialog::listKey(std::size_t index, int key) {
+  FormControl& list = model_.controls()[index];
+  View& view = views_[index];
   if (list.items.empty()) return;
   const std::size_t last = list.items.size() - 1;
-  const auto page = static_cast<std::size_t>(list.cell.height);
+  const std::size_t page = listRows(view.cell);
   switch (key) {
-    case ' ': toggleItem(list, list.cursor); return;
-    case KEY_UP: list.cursor -= list.cursor > 0 ? 1 : 0; break;
-    case KEY_DOWN: list.cursor = std::min(last, list.cursor + 1); break;
-    case KEY_PPAGE: list.cursor -= std::min(list.cursor, page); break;
-    case KEY_NPAGE: list.cursor = std::min(last, list.cursor + page); break;
-    case KEY_HOME: list.cursor = 0; break;
-    case KEY_END: list.cursor = last; break;
+    case ' ': model_.userTogglesItem(list, view.cursor); return;
+    case KEY_UP: view.cursor -= view.cursor > 0 ? 1 : 0; break;
+    case KEY_DOWN: view.cursor = std::min(last, view.cursor + 1); break;
+    case KEY_PPAGE: view.cursor -= std::min(view.cursor, page); break;
+    case KEY_NPAGE: view.cursor = std::min(last, view.cursor + page); break;
+    case KEY_HOME: view.cursor = 0; break;
+    case KEY_END: view.cursor = last; break;
     default: return;
   }
-  keepCaretVisible(list.cursor, list.top, page);
+  view.top = firstInSight(view.top, view.cursor, list.items.size(), page);
 }
 
 std::optional<int> TerminalDialog::pressKey(int key) {
-  if (controls_.empty()) return std::nullopt;
+  if (views_.empty()) return std::nullopt;
+  if (box_) {
+    selectionBoxKey(key);
+    return std::nullopt;
+  }
   if (key == kEscape) return kDialogCancel;
+  if (key == kSelectByTextKey) {
+    openSelectionBox();
+    return std::nullopt;
+  }
   if (focus_ < 0) moveFocus(1);
   if (key == '\t' || key == KEY_BTAB) {
     moveFocus(key == '\t' ? 1 : -1);
     return std::nullopt;
   }
-  Control* focused = focus_ >= 0 ? &controls_[static_cast<std::size_t>(focus_)] : nullptr;
   if (isEnter(key)) {
-    if (focused != nullptr && focused->source.kind == ControlKind::PushButton) return focused->source.id;
-    for (const auto& control : controls_)
+    if (focus_ >= 0 && model_.controls()[static_cast<std::size_t>(focus_)].source.kind == ControlKind::PushButton)
+      return model_.controls()[static_cast<std::size_t>(focus_)].source.id;
+    for (const FormControl& control : model_.controls())
       if (control.source.kind == ControlKind::PushButton && control.source.defaultButton && control.enabled)
         return control.source.id;
     return kDialogOk;
   }
-  if (focused == nullptr) return std::nullopt;
-  switch (focused->source.kind) {
-    case ControlKind::EditBox: editKey(*focused, key); break;
-    case ControlKind::ListBox: listKey(*focused, key); break;
+  if (focus_ < 0) return std::nullopt;
+  const auto index = static_cast<std::size_t>(focus_);
+  FormControl& focused = model_.controls()[index];
+  switch (focused.source.kind) {
+    case ControlKind::EditBox: {
+      std::string text = focused.text;
+      if (views_[index].edit.key(text, key, editWidth(views_[index].cell))) model_.userEdits(focused, std::move(text));
+      break;
+    }
+    case ControlKind::ListBox: listKey(index, key); break;
     case ControlKind::CheckBox:
-      if (key == ' ') toggle(*focused);
+      if (key == ' ') model_.userToggles(focused);
       break;
     case ControlKind::PushButton:
-      if (key == ' ') return focused->source.id;
+      if (key == ' ') return focused.source.id;
       break;
     default: break;
   }
@@ -267,30 +208,32 @@ std::optional<int> TerminalDialog::pressKey(int key) {
 }
 
 std::optional<int> TerminalDialog::clickAt(int row, int column) {
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    Control& control = controls_[i];
-    if (!focusable(control) || !control.cell.contains(row, column)) continue;
+  if (box_) {
+    selectionBoxClick(row, column);
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    View& view = views_[i];
+    if (!focusable(i) || !view.cell.contains(row, column)) continue;
     focusOn(i);
+    FormControl& control = model_.controls()[i];
     switch (control.source.kind) {
       case ControlKind::PushButton: return control.source.id;
-      case ControlKind::CheckBox: toggle(control); break;
-      case ControlKind::EditBox: {
+      case ControlKind::CheckBox: model_.userToggles(control); break;
+      case ControlKind::EditBox:
         // The first column is the bracket; a click past the text puts the caret at its end.
-        const auto offset = static_cast<std::size_t>(std::max(0, column - control.cell.column - 1));
-        control.caret = std::min(control.text.size(), control.scroll + offset);
+        view.edit.clickAt(control.text, static_cast<std::size_t>(std::max(0, column - view.cell.column - 1)),
+                          editWidth(view.cell));
         break;
-      }
       case ControlKind::ListBox: {
-        const auto line = static_cast<std::size_t>(row - control.cell.row);
-        const auto rows = static_cast<std::size_t>(control.cell.height);
-        if (column == control.cell.column + control.cell.width - 1) {
+        const auto line = static_cast<std::size_t>(row - view.cell.row);
+        const std::size_t rows = listRows(view.cell);
+        if (column == view.cell.column + view.cell.width - 1) {
           // The scroll indicator: the upper half scrolls up a line, the lower half down.
-          const std::size_t hidden = control.items.size() > rows ? control.items.size() - rows : 0;
-          if (line < rows / 2 && control.top > 0) --control.top;
-          if (line >= rows / 2 && control.top < hidden) ++control.top;
-          control.cursor = std::clamp(control.cursor, control.top, control.top + rows - 1);
-        } else {
-          toggleItem(control, control.top + line);
+          scrollList(i, line < rows / 2 ? view.top - (view.top > 0 ? 1 : 0) : view.top + 1);
+        } else if (view.top + line < control.items.size()) {
+          view.cursor = view.top + line;
+          model_.userTogglesItem(control, view.cursor);
         }
         break;
       }
@@ -301,13 +244,66 @@ std::optional<int> TerminalDialog::clickAt(int row, int column) {
   return std::nullopt;
 }
 
+void TerminalDialog::wheelAt(int row, int column, int lines) {
+  if (box_) return;
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    const View& view = views_[i];
+    if (model_.controls()[i].source.kind != ControlKind::ListBox || !view.cell.contains(row, column)) continue;
+    const auto step = static_cast<std::size_t>(lines < 0 ? -lines : lines);
+    scrollList(i, lines < 0 ? view.top - std::min(view.top, step) : view.top + step);
+  }
+}
+
+// ---- Selecting list items by typed text -----------------------------------------------------
+
+std::optional<std::size_t> TerminalDialog::listIndex() const {
+  for (std::size_t i = 0; i < views_.size(); ++i)
+    if (model_.controls()[i].source.kind == ControlKind::ListBox) return i;
+  return std::nullopt;
+}
+
+void TerminalDialog::openSelectionBox() {
+  const auto list = listIndex();
+  if (!selectionByText_.read || !list || !model_.controls()[*list].enabled) return;
+  box_.emplace(selectionByText_);
+}
+
+void TerminalDialog::selectionBoxKey(int key) { actOnSelectionBox(box_->pressKey(key)); }
+
+void TerminalDialog::selectionBoxClick(int row, int column) {
+  actOnSelectionBox(box_->clickAt(row + formTop(), column + formLeft()));
+}
+
+void TerminalDialog::actOnSelectionBox(SelectionBox::Request request) {
+  using Request = SelectionBox::Request;
+  if (request == Request::None) return;
+  FormControl& list = model_.controls()[*listIndex()];
+  std::vector<std::size_t> indexes;
+  if (request == Request::SelectTyped) {
+    const TypedSelection typed = selectionByText_.read(box_->text(), list.items);
+    if (!typed.error.empty()) {
+      box_->showError(typed.error);
+      return;
+    }
+    for (const std::int32_t position : typed.positions)
+      if (position >= 1 && static_cast<std::size_t>(position) <= list.items.size())
+        indexes.push_back(static_cast<std::size_t>(position - 1));
+  } else if (request == Request::SelectAll) {
+    indexes.resize(list.items.size());
+    for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
+  }
+  box_.reset();
+  if (request != Request::Close) model_.userSelects(list, indexes);
+}
+
 // ---- The modal loop and drawing -----------------------------------------------------------
 
 int TerminalDialog::runModal() {
-  if (controls_.empty()) return kDialogFailed;
+  if (views_.empty()) return kDialogFailed;
   const TerminalScreen screen;
   if (!screen.ready()) return kDialogFailed;
   focus_ = -1;
+  box_.reset();
   moveFocus(1);
   for (;;) {
     draw();
@@ -321,14 +317,24 @@ int TerminalDialog::runModal() {
       if (key == kEscape) return kDialogCancel;
     } else if (key == KEY_MOUSE) {
       MEVENT event;
-      if (getmouse(&event) == OK && (event.bstate & BUTTON1_PRESSED) != 0)
-        result = clickAt(event.y - formTop(), event.x - formLeft());
+      if (getmouse(&event) != OK) continue;
+      const int row = event.y - formTop();
+      const int column = event.x - formLeft();
+      if ((event.bstate & BUTTON1_PRESSED) != 0) result = clickAt(row, column);
+      if ((event.bstate & BUTTON4_PRESSED) != 0) wheelAt(row, column, -kWheelLines);
+      if ((event.bstate & BUTTON5_PRESSED) != 0) wheelAt(row, column, kWheelLines);
     } else {
       result = pressKey(key);
     }
     if (result) return *result;
-    if (controls_.empty()) return kDialogCancel;  // a handler released the form
+    if (views_.empty()) return kDialogCancel;  // a handler released the form
   }
+}
+
+std::string TerminalDialog::legend() const {
+  std::string keys = "Tab: next  Space: select  Enter: OK  Esc: Cancel";
+  if (selectionByText_.read && listIndex()) keys += "  Ctrl-N: " + selectionByText_.title;
+  return keys;
 }
 
 void TerminalDialog::draw() const {
@@ -343,44 +349,44 @@ void TerminalDialog::draw() const {
   const int top = formTop();
   const int left = formLeft();
   drawFrame({top, left, kFormRows, kFormColumns}, caption_);
-  for (std::size_t i = 0; i < controls_.size(); ++i)
-    drawControl(controls_[i], static_cast<int>(i) == focus_, top, left);
-
-  // The terminal's cursor stands where the focused control takes input.
-  curs_set(focus_ >= 0 ? 1 : 0);
-  if (focus_ >= 0) {
-    const Control& control = controls_[static_cast<std::size_t>(focus_)];
-    int row = top + control.cell.row;
-    int column = left + control.cell.column;
-    if (control.source.kind == ControlKind::EditBox)
-      column += 1 + static_cast<int>(control.caret - control.scroll);
-    else if (control.source.kind == ControlKind::CheckBox)
-      column += 1;
-    else if (control.source.kind == ControlKind::ListBox)
-      row += static_cast<int>(control.cursor - control.top);
-    move(row, column);
-  }
+  for (std::size_t i = 0; i < views_.size(); ++i) drawControl(i, top, left);
+  // Under the form, or in its bottom line on a terminal of its own size.
+  const std::string keys = top + kFormRows < LINES ? legend() : " " + legend() + " ";
+  const int width = std::min(kFormColumns - 2, static_cast<int>(keys.size()));
+  drawText(std::min(top + kFormRows, LINES - 1), left + (kFormColumns - width) / 2, keys, width);
+  if (box_)
+    box_->draw();
+  else
+    placeCursor(top, left);
   refresh();
 }
 
-void TerminalDialog::drawControl(const Control& control, bool focused, int top, int left) const {
-  const CellRect cell{top + control.cell.row, left + control.cell.column, control.cell.height,
-                      control.cell.width};
-  const attr_t base = control.enabled ? A_NORMAL : A_DIM;
-  attrset(base);
+// The terminal's cursor stands where the focused control takes input.
+void TerminalDialog::placeCursor(int top, int left) const {
+  curs_set(focus_ >= 0 ? 1 : 0);
+  if (focus_ < 0) return;
+  const auto index = static_cast<std::size_t>(focus_);
+  const View& view = views_[index];
+  int row = top + view.cell.row;
+  int column = left + view.cell.column;
+  switch (model_.controls()[index].source.kind) {
+    case ControlKind::EditBox: column += 1 + static_cast<int>(view.edit.caret() - view.edit.first()); break;
+    case ControlKind::CheckBox: column += 1; break;
+    case ControlKind::ListBox: row += static_cast<int>(view.cursor - view.top); break;
+    default: break;
+  }
+  move(row, column);
+}
+
+void TerminalDialog::drawControl(std::size_t index, int top, int left) const {
+  const FormControl& control = model_.controls()[index];
+  const View& view = views_[index];
+  const bool focused = static_cast<int>(index) == focus_;
+  const CellRect cell{top + view.cell.row, left + view.cell.column, view.cell.height, view.cell.width};
+  attrset(control.enabled ? A_NORMAL : A_DIM);
   switch (control.source.kind) {
     case ControlKind::GroupBox: drawFrame(cell, control.text); break;
-    case ControlKind::StaticText: {
-      CellRect inside = cell;
-      if (control.source.sunkenBorder) {
-        drawFrame(cell, "");
-        inside = {cell.row + 1, cell.column + 1, cell.height - 2, cell.width - 2};
-      }
-      const auto lines = textLines(control.text, inside.width, control.source.wraps);
-      for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < inside.height; ++i)
-        drawText(inside.row + static_cast<int>(i), inside.column, lines[i], inside.width);
-      break;
-    }
+    case ControlKind::StaticText: drawStaticText(control, cell); break;
     case ControlKind::PushButton:
       if (control.source.defaultButton) attron(A_BOLD);
       if (focused) attron(A_REVERSE);
@@ -390,43 +396,56 @@ void TerminalDialog::drawControl(const Control& control, bool focused, int top, 
       if (focused) attron(A_REVERSE);
       drawText(cell.row, cell.column, (control.checked ? "[x] " : "[ ] ") + control.text, cell.width);
       break;
-    case ControlKind::EditBox: {
-      const std::size_t width = editWidth(cell);
-      drawText(cell.row, cell.column, "[", 1);
-      drawText(cell.row, cell.column + cell.width - 1, "]", 1);
-      if (control.marked) attron(A_REVERSE);
-      drawText(cell.row, cell.column + 1, control.text.substr(std::min(control.scroll, control.text.size())),
-               static_cast<int>(width));
-      break;
-    }
-    case ControlKind::ListBox: {
-      // Each row: a '*' for a selected item, highlighted too, and the item; the last column
-      // shows '^' and 'v' while items lie above or below the rows shown.
-      const auto rows = static_cast<std::size_t>(cell.height);
-      for (std::size_t line = 0; line < rows; ++line) {
-        const std::size_t item = control.top + line;
-        const int row = cell.row + static_cast<int>(line);
-        if (item < control.items.size()) {
-          const bool selected = control.selected[item];
-          attrset(base | (selected ? A_REVERSE : A_NORMAL) |
-                  (focused && item == control.cursor ? A_UNDERLINE : A_NORMAL));
-          drawText(row, cell.column,
-                   fixedField((selected ? "*" : " ") + control.items[item],
-                              static_cast<std::size_t>(cell.width - 1)),
-                   cell.width - 1);
-        }
-        attrset(base);
-        const bool more =
-            line == 0 ? control.top > 0 : line == rows - 1 && control.top + rows < control.items.size();
-        if (more)
-          drawText(row, cell.column + cell.width - 1, line == 0 ? "^" : "v", 1);
-        else
-          mvaddch(row, cell.column + cell.width - 1, ACS_VLINE);
-      }
-      break;
-    }
+    case ControlKind::EditBox: drawEditBox(control, view, cell); break;
+    case ControlKind::ListBox: drawListBox(control, view, cell, focused); break;
   }
   attrset(A_NORMAL);
+}
+
+// A sunken text gets a frame; the lines that do not fit are cut.
+void TerminalDialog::drawStaticText(const FormControl& control, const CellRect& cell) const {
+  CellRect inside = cell;
+  if (control.source.sunkenBorder) {
+    drawFrame(cell, "");
+    inside = {cell.row + 1, cell.column + 1, cell.height - 2, cell.width - 2};
+  }
+  const auto lines = textLines(control.text, inside.width, control.source.wraps);
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < inside.height; ++i)
+    drawText(inside.row + static_cast<int>(i), inside.column, lines[i], inside.width);
+}
+
+// The part of the text in sight between brackets, reversed while it is marked.
+void TerminalDialog::drawEditBox(const FormControl& control, const View& view, const CellRect& cell) const {
+  const std::size_t width = editWidth(cell);
+  drawText(cell.row, cell.column, "[", 1);
+  drawText(cell.row, cell.column + cell.width - 1, "]", 1);
+  if (view.edit.marked()) attron(A_REVERSE);
+  drawText(cell.row, cell.column + 1, view.edit.shown(control.text, width), static_cast<int>(width));
+}
+
+// Each row: a '*' for a selected item, highlighted too, and the item; the last column shows
+// '^' and 'v' while items lie above or below the rows shown.
+void TerminalDialog::drawListBox(const FormControl& control, const View& view, const CellRect& cell,
+                                 bool focused) const {
+  const attr_t base = control.enabled ? A_NORMAL : A_DIM;
+  const std::size_t rows = listRows(cell);
+  for (std::size_t line = 0; line < rows; ++line) {
+    const std::size_t item = view.top + line;
+    const int row = cell.row + static_cast<int>(line);
+    if (item < control.items.size()) {
+      const bool selected = control.selection.isSelected(item);
+      attrset(base | (selected ? A_REVERSE : A_NORMAL) | (focused && item == view.cursor ? A_UNDERLINE : A_NORMAL));
+      drawText(row, cell.column,
+               fixedField((selected ? "*" : " ") + control.items[item], static_cast<std::size_t>(cell.width - 1)),
+               cell.width - 1);
+    }
+    attrset(base);
+    const bool more = line == 0 ? view.top > 0 : line == rows - 1 && view.top + rows < control.items.size();
+    if (more)
+      drawText(row, cell.column + cell.width - 1, line == 0 ? "^" : "v", 1);
+    else
+      mvaddch(row, cell.column + cell.width - 1, ACS_VLINE);
+  }
 }
 
 }  // namespace qtv

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/scripted/form_model.h"
+#include "platform/terminal/edit_line.h"
 #include "platform/terminal/form_layout.h"
+#include "platform/terminal/selection_box.h"
+#include "platform/typed_selection.h"
 
 namespace qtv {
 
@@ -15,10 +19,20 @@ namespace qtv {
 // Delete, Left, Right, Home and End edit the focused edit box (Tab into an edit box marks its
 // whole text, which the first key then replaces); Space toggles the focused check box or the
 // list item under the list's cursor; Up, Down, PgUp, PgDn, Home and End move that cursor;
-// Enter presses the focused button, elsewhere the default button; Escape is Cancel. A mouse
-// click toggles a check box or a list item, focuses an edit box and presses a button.
+// Enter presses the focused button, elsewhere the default button; Escape is Cancel; Ctrl-N
+// opens the box that selects list items by typed text, when the form offers one. A mouse
+// click toggles a check box or a list item, focuses an edit box and presses a button; the
+// wheel scrolls the list under the pointer. A line under the form names the keys (in the
+// form's bottom line when the terminal has no row to spare).
 class TerminalDialog : public DialogFacility {
  public:
+  static constexpr int kSelectByTextKey = 'N' & 0x1f;  // Ctrl-N
+
+  // selectionByText: how typed text selects items of the form's list; without a reader the
+  // form offers no such box.
+  TerminalDialog() = default;
+  explicit TerminalDialog(SelectionByText selectionByText);
+
   // Needs no terminal: the form is laid out here and shown by runModal. False when the
   // template cannot be arranged in 80 x 24 characters.
   bool open(const DialogTemplate& dialogTemplate) override;
@@ -28,8 +42,8 @@ class TerminalDialog : public DialogFacility {
   void setEnabled(int controlId, bool enabled) override;
   void setItemCount(int listId, std::int32_t n) override;
   void setItemText(int listId, std::int32_t position, std::string_view text) override;
-  // Takes over standard input and output until the form closes; kDialogFailed when the
-  // terminal cannot be set up.
+  // Takes over the terminal until the form closes; kDialogFailed when the terminal cannot be
+  // set up.
   int runModal() override;
   void release() override;
   std::string getText(int controlId, std::size_t fieldLength) override;
@@ -37,50 +51,56 @@ class TerminalDialog : public DialogFacility {
   std::int32_t getSelectedItem(int listId, std::int32_t k) override;
   std::string getItemText(int listId, std::int32_t position, std::size_t fieldLength) override;
 
-  // One user action on the open form, as the modal loop passes them on: a curses key code, or
-  // a click on a cell in form coordinates. The button id when the action closes the form.
+  // One user action on the open form, as the modal loop passes them on: a curses key code, a
+  // click on a cell or a turn of the wheel (lines > 0: down) in form coordinates. The button
+  // id when the action closes the form. While the selection box is open, keys go to it and
+  // its clicks are in screen coordinates.
   std::optional<int> pressKey(int key);
   std::optional<int> clickAt(int row, int column);
+  void wheelAt(int row, int column, int lines);
   // The template index of the control with the focus; -1 before the form has run.
   int focusIndex() const { return focus_; }
+  // The box that selects list items by typed text; nullptr while it is closed.
+  const SelectionBox* selectionBox() const { return box_ ? &*box_ : nullptr; }
+  // The first item a list shows and the part of an edit box's text in sight.
+  std::size_t firstItemShown(int listId) const;
+  std::string textShown(int controlId) const;
 
  private:
-  struct Control {
-    ControlTemplate source;
+  // What the form shows of a control beside its value.
+  struct View {
     CellRect cell;
-    std::string text;  // caption or content
-    bool checked = false;
-    bool enabled = true;
-    ControlHandler handler;
-    // Edit box: the caret, the first character shown, and whether the whole text is marked.
-    std::size_t caret = 0;
-    std::size_t scroll = 0;
-    bool marked = false;
-    // List box: the items, their selection, the selected positions in ascending order (rebuilt
-    // on the first query after a change), the cursor item and the first item shown (0-based).
-    std::vector<std::string> items;
-    std::vector<bool> selected;
-    std::vector<std::int32_t> selectedPositions;
-    bool positionsKnown = true;
-    std::size_t cursor = 0;
-    std::size_t top = 0;
+    EditLine edit;
+    std::size_t cursor = 0;  // list: the cursor item
+    std::size_t top = 0;     // list: the first item shown
   };
 
-  Control* find(int controlId);
-  bool focusable(const Control& control) const;
+  std::optional<std::size_t> indexOf(int controlId) const;
+  bool focusable(std::size_t index) const;
   void moveFocus(int step);
   void focusOn(std::size_t index);
-  void runHandler(const Control& control);
-  void toggle(Control& checkBox);
-  void toggleItem(Control& list, std::size_t item);
-  void editKey(Control& edit, int key);
-  void listKey(Control& list, int key);
-  void draw() const;
-  void drawControl(const Control& control, bool focused, int top, int left) const;
+  void listKey(std::size_t index, int key);
+  void scrollList(std::size_t index, std::size_t top);
+  std::optional<std::size_t> listIndex() const;
+  void openSelectionBox();
+  void selectionBoxKey(int key);
+  void selectionBoxClick(int row, int column);
+  void actOnSelectionBox(SelectionBox::Request request);
 
+  void draw() const;
+  void drawControl(std::size_t index, int top, int left) const;
+  void drawStaticText(const FormControl& control, const CellRect& cell) const;
+  void drawEditBox(const FormControl& control, const View& view, const CellRect& cell) const;
+  void drawListBox(const FormControl& control, const View& view, const CellRect& cell, bool focused) const;
+  void placeCursor(int top, int left) const;
+  std::string legend() const;
+
+  SelectionByText selectionByText_;
   std::string caption_;
-  std::vector<Control> controls_;
+  FormModel model_;
+  std::vector<View> views_;  // template order, as the model's controls
   int focus_ = -1;
+  std::optional<SelectionBox> box_;
 };
 
 }  // namespace qtv

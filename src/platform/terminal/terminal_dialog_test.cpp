@@ -11,13 +11,60 @@
 #include <vector>
 
 #include "dialog/dialog_template.h"
-#include "text/fixed_text.h"
+#include "dialog/run_parameters_dialog.h"
+#include "dialog_facility_contract.h"
 #include "platform/terminal/terminal_message_box.h"
+#include "text/fixed_text.h"
+#include "text/number_text.h"
 
 namespace qtv {
 namespace {
 
 constexpr int kEscape = 27;
+
+// The user of the contract suite acts with the keys and the mouse.
+class TerminalHarness {
+ public:
+  DialogFacility& dialog() { return dialog_; }
+  void show() {}
+  void type(int editId, std::string_view keys) {
+    click(editId);
+    if (dialog_.focusIndex() != indexOf(editId)) return;  // out of the user's reach
+    dialog_.pressKey(KEY_END);
+    for (const char key : keys) dialog_.pressKey(key);
+  }
+  void click(int id) {
+    const CellRect cell = cellOf(id);
+    dialog_.clickAt(cell.row, cell.column + 1);
+  }
+  void toggleItem(int listId, std::int32_t position) {
+    for (int i = 0; i < 10 && dialog_.focusIndex() != indexOf(listId); ++i) dialog_.pressKey('\t');
+    if (dialog_.focusIndex() != indexOf(listId)) return;
+    dialog_.pressKey(KEY_HOME);
+    for (std::int32_t p = 1; p < position; ++p) dialog_.pressKey(KEY_DOWN);
+    dialog_.pressKey(' ');
+  }
+  int press(int buttonId) {
+    const CellRect cell = cellOf(buttonId);
+    return dialog_.clickAt(cell.row, cell.column).value_or(kDialogFailed);
+  }
+  int escape() { return dialog_.pressKey(kEscape).value_or(kDialogFailed); }
+
+ private:
+  static int indexOf(int id) {
+    for (std::size_t i = 0; i < contract::kControls.size(); ++i)
+      if (contract::kControls[i].id == id) return static_cast<int>(i);
+    return -1;
+  }
+  static CellRect cellOf(int id) {
+    return layoutForm(contract::kTemplate).value()[static_cast<std::size_t>(indexOf(id))];
+  }
+
+  TerminalDialog dialog_;
+};
+
+using namespace contract;  // NOLINT: the suite's own names, as the macro wants them
+INSTANTIATE_TYPED_TEST_SUITE_P(Terminal, DialogFacilityContract, TerminalHarness);
 constexpr std::array kHandledIds{IDC_START_TIME, IDC_END_TIME,    IDC_STEP_FREQUENCY, IDC_DISPLACEMENT,
                                  IDC_VELOCITY,   IDC_PHASE_PLANE, IDC_ACCELERATION,   IDC_NODES,
                                  IDC_DOF_X,      IDC_DOF_Y,       IDC_DOF_Z};
@@ -72,7 +119,7 @@ class TerminalDialogTest : public ::testing::Test {
     return layoutForm(runParametersTemplate()).value()[static_cast<std::size_t>(index)];
   }
 
-  TerminalDialog dialog;
+  TerminalDialog dialog{nodeListSelectionByText()};
   std::vector<int> calls;
   std::vector<std::string> startTimeSeen;
 };
@@ -80,14 +127,129 @@ class TerminalDialogTest : public ::testing::Test {
 constexpr int kOk = 0, kCancel = 1, kStartTime = 5, kEndTime = 6, kNodes = 7, kPhasePlane = 10,
               kStepFrequency = 11, kDisplacement = 13, kDofX = 16, kDofZ = 18;
 
-TEST_F(TerminalDialogTest, FillingTheFormRunsNoHandler) {
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(dialog.getText(IDC_START_TIME, 5), "0.0  ");
-  EXPECT_EQ(dialog.getText(IDC_END_TIME, 2), "10");
-  EXPECT_TRUE(dialog.getChecked(IDC_DISPLACEMENT));
-  EXPECT_FALSE(dialog.getChecked(IDC_DOF_Z));
-  EXPECT_EQ(dialog.getItemText(IDC_NODES, 3, 5), "30   ");
-  EXPECT_EQ(dialog.getSelectedItem(IDC_NODES, 1), 0);
+TEST_F(TerminalDialogTest, ALongValueReplacedByAShortOneStaysInSight) {
+  focus(kStartTime);
+  type("0.0000000000000000001");
+  press({'\t', KEY_BTAB});
+  type("1");
+  EXPECT_EQ(text(IDC_START_TIME), "1");
+  EXPECT_EQ(dialog.textShown(IDC_START_TIME), "1");
+}
+
+TEST_F(TerminalDialogTest, TheWheelScrollsTheListUnderThePointer) {
+  // Ten items, three rows.
+  const auto list = cellOf(kNodes);
+  const struct {
+    int lines;
+    std::size_t first;
+  } turns[] = {{3, 3}, {3, 6}, {3, 7}, {-3, 4}, {-9, 0}};
+  for (const auto& turn : turns) {
+    dialog.wheelAt(list.row + 1, list.column + 2, turn.lines);
+    EXPECT_EQ(dialog.firstItemShown(IDC_NODES), turn.first) << turn.lines;
+  }
+  const auto label = cellOf(3);
+  dialog.wheelAt(label.row, label.column, 3);
+  EXPECT_EQ(dialog.firstItemShown(IDC_NODES), 0u);
+  // The list's cursor stays in sight: Space toggles an item shown.
+  dialog.wheelAt(list.row, list.column, 5);
+  focus(kNodes);
+  press({' '});
+  EXPECT_EQ(selection(), std::vector<std::int32_t>{6});
+  EXPECT_EQ(calls, std::vector<int>{IDC_NODES});
+}
+
+TEST_F(TerminalDialogTest, TypedNodesAreSelectedInOneChange) {
+  // Node 1 is not offered: the items show the nodes 2 to 11.
+  for (std::int32_t position = 1; position <= 10; ++position)
+    dialog.setItemText(IDC_NODES, position, nodeItemText(position + 1));
+  press({TerminalDialog::kSelectByTextKey});
+  ASSERT_NE(dialog.selectionBox(), nullptr);
+  type("3, 5-7");
+  press({'\r'});
+  EXPECT_EQ(dialog.selectionBox(), nullptr);
+  EXPECT_EQ(selection(), (std::vector<std::int32_t>{2, 4, 5, 6}));
+  EXPECT_EQ(calls, std::vector<int>{IDC_NODES});
+  // The same selection again is no change.
+  press({TerminalDialog::kSelectByTextKey});
+  type("3,5,6,7\r");
+  EXPECT_EQ(calls, std::vector<int>{IDC_NODES});
+  press({TerminalDialog::kSelectByTextKey});
+  type("1-3\r");
+  EXPECT_EQ(dialog.selectionBox()->error(), "node 1 is not offered by the node list");
+}
+
+TEST_F(TerminalDialogTest, ATypedSelectionThatCannotBeReadKeepsTheBoxOpen) {
+  const struct {
+    std::string_view text;
+    std::string_view error;
+  } cases[] = {
+      {"25", "node 25 is not offered by the node list"},
+      {"200", "'200': the last node is 100"},
+      {"60-40", "'60-40': the range runs backwards"},
+      {"40-60", "node 41 is not offered by the node list"},
+      {"", "'': no node given"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    calls.clear();
+    press({TerminalDialog::kSelectByTextKey});
+    type(c.text);
+    press({'\r'});
+    ASSERT_NE(dialog.selectionBox(), nullptr) << c.text;
+    EXPECT_EQ(dialog.selectionBox()->error(), c.error);
+    EXPECT_TRUE(calls.empty());
+    type("0");  // the error goes with the next change of the text
+    EXPECT_EQ(dialog.selectionBox()->error(), "");
+    press({kEscape});
+    EXPECT_EQ(dialog.selectionBox(), nullptr);
+    EXPECT_TRUE(selection().empty());
+  }
+}
+
+TEST_F(TerminalDialogTest, TheSelectionBoxButtons) {
+  // Tab moves from the text to Select, Select all, Clear all and Cancel.
+  const struct {
+    std::vector<int> keys;
+    std::vector<std::int32_t> selection;
+    std::size_t handlerRuns;
+  } cases[] = {
+      {{'3', '0', '\t', '\r'}, {3}, 1},
+      {{'\t', '\t', '\r'}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1},
+      {{'\t', '\t', '\t', ' '}, {}, 0},
+      {{'3', '0', KEY_BTAB, '\r'}, {}, 0},
+      {{'3', '0', kEscape}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    calls.clear();
+    press({TerminalDialog::kSelectByTextKey});
+    for (const int key : c.keys) EXPECT_EQ(dialog.pressKey(key), std::nullopt);
+    EXPECT_EQ(dialog.selectionBox(), nullptr) << c.keys.size();
+    EXPECT_EQ(selection(), c.selection);
+    EXPECT_EQ(calls.size(), c.handlerRuns);
+  }
+  // Clear all after a selection is one change.
+  focus(kNodes);
+  press({' ', KEY_DOWN, ' '});
+  calls.clear();
+  press({TerminalDialog::kSelectByTextKey, '\t', '\t', '\t', '\r'});
+  EXPECT_TRUE(selection().empty());
+  EXPECT_EQ(calls, std::vector<int>{IDC_NODES});
+}
+
+TEST_F(TerminalDialogTest, TypedRangesSelectAmongAHundredThousandNodes) {
+  constexpr std::int32_t kItems = 100000;
+  dialog.setItemCount(IDC_NODES, kItems);
+  for (std::int32_t position = 1; position <= kItems; ++position)
+    dialog.setItemText(IDC_NODES, position, nodeItemText(position));
+  press({TerminalDialog::kSelectByTextKey});
+  type("100-500, 99999-100000\r");
+  EXPECT_EQ(calls, std::vector<int>{IDC_NODES});
+  const auto positions = selection();
+  ASSERT_EQ(positions.size(), 403u);
+  EXPECT_EQ(positions.front(), 100);
+  EXPECT_EQ(positions[400], 500);
+  EXPECT_EQ(positions.back(), kItems);
 }
 
 TEST_F(TerminalDialogTest, TabFollowsTheTemplateOrderAndSkipsDisabledControls) {
@@ -112,14 +274,6 @@ TEST_F(TerminalDialogTest, TabFollowsTheTemplateOrderAndSkipsDisabledControls) {
   dialog.setEnabled(IDC_DOF_Z, false);
   EXPECT_EQ(dialog.focusIndex(), kOk);
   EXPECT_TRUE(calls.empty());
-}
-
-TEST_F(TerminalDialogTest, EveryKeystrokeThatChangesAnEditBoxRunsItsHandlerOnce) {
-  focus(kStartTime);
-  type("2.5");  // the marked "0.0" is replaced
-  EXPECT_EQ(text(IDC_START_TIME), "2.5");
-  EXPECT_EQ(calls, (std::vector<int>{IDC_START_TIME, IDC_START_TIME, IDC_START_TIME}));
-  EXPECT_EQ(startTimeSeen, (std::vector<std::string>{"2", "2.", "2.5"}));
 }
 
 TEST_F(TerminalDialogTest, EditingKeys) {
@@ -202,33 +356,6 @@ TEST_F(TerminalDialogTest, ListCursorKeysChooseTheItemThatSpaceToggles) {
   }
 }
 
-TEST_F(TerminalDialogTest, SelectedItemsCountInPositionOrderWhateverTheClickOrder) {
-  focus(kNodes);
-  press({KEY_DOWN, KEY_DOWN, KEY_DOWN, ' ', KEY_UP, KEY_UP, ' ', KEY_END, ' '});
-  EXPECT_EQ(selection(), (std::vector<std::int32_t>{2, 4, 10}));
-  press({KEY_HOME, KEY_DOWN, ' '});  // deselects item 2
-  EXPECT_EQ(selection(), (std::vector<std::int32_t>{4, 10}));
-  EXPECT_EQ(dialog.getSelectedItem(IDC_NODES, 3), 0);
-  EXPECT_EQ(dialog.getSelectedItem(IDC_NODES, 0), 0);
-  EXPECT_EQ(calls.size(), 4u);
-
-  // A new item count empties the list and its selection.
-  dialog.setItemCount(IDC_NODES, 2);
-  EXPECT_EQ(selection(), std::vector<std::int32_t>{});
-  EXPECT_EQ(dialog.getItemText(IDC_NODES, 1, 3), "   ");
-}
-
-TEST_F(TerminalDialogTest, ItemPositionsOutsideTheListAreRefused) {
-  for (const std::int32_t position : {0, -1, 11, 1000}) dialog.setItemText(IDC_NODES, position, "99");
-  for (std::int32_t position = 1; position <= 10; ++position)
-    EXPECT_EQ(dialog.getItemText(IDC_NODES, position, 3), fixedField(std::to_string(position * 10), 3));
-  EXPECT_EQ(dialog.getItemText(IDC_NODES, 11, 3), "   ");
-  EXPECT_EQ(dialog.getItemText(IDC_NODES, 0, 2), "  ");
-  dialog.setItemCount(IDC_NODES, -5);
-  dialog.setItemText(IDC_NODES, 1, "99");
-  EXPECT_EQ(dialog.getItemText(IDC_NODES, 1, 2), "  ");
-}
-
 TEST_F(TerminalDialogTest, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
   const struct {
     int focusIndex;
@@ -278,34 +405,6 @@ TEST_F(TerminalDialogTest, ClicksActOnTheControlUnderThePointer) {
   const auto cancel = cellOf(kCancel);
   EXPECT_EQ(dialog.clickAt(ok.row, ok.column + ok.width - 1), kDialogOk);
   EXPECT_EQ(dialog.clickAt(cancel.row, cancel.column), kDialogCancel);
-}
-
-TEST_F(TerminalDialogTest, AHandlerMayChangeTheFormWithoutRunningHandlers) {
-  dialog.setHandler(IDC_PHASE_PLANE, [this](int changed) {
-    calls.push_back(changed);
-    dialog.setChecked(IDC_VELOCITY, true);
-    dialog.setText(IDC_START_TIME, "7");
-    dialog.setHandler(IDC_PHASE_PLANE, nullptr);  // replaces the running handler
-  });
-  focus(kPhasePlane);
-  press({' ', ' '});
-  EXPECT_EQ(calls, (std::vector<int>{IDC_PHASE_PLANE}));
-  EXPECT_TRUE(dialog.getChecked(IDC_VELOCITY));
-  EXPECT_EQ(text(IDC_START_TIME), "7");
-}
-
-TEST_F(TerminalDialogTest, ManySelectedItemsAreReadBackInOrder) {
-  constexpr std::int32_t kItems = 20000;
-  dialog.setItemCount(IDC_NODES, kItems);
-  focus(kNodes);
-  for (std::int32_t position = 1; position <= kItems; ++position) {
-    if (position % 3 == 0) press({' '});
-    press({KEY_DOWN});
-  }
-  const auto positions = selection();
-  ASSERT_EQ(positions.size(), static_cast<std::size_t>(kItems / 3));
-  for (std::size_t k = 0; k < positions.size(); ++k)
-    EXPECT_EQ(positions[k], static_cast<std::int32_t>(3 * (k + 1)));
 }
 
 TEST(TerminalDialog, ActionsOnAReleasedOrUnopenedFormDoNothing) {

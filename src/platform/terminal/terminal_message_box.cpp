@@ -74,8 +74,7 @@ void drawBox(const BoxLayout& box, std::string_view caption, bool retryFocused) 
 MessageBoxAnswer TerminalMessageBox::show(std::string_view text, std::string_view caption) {
   const TerminalScreen screen;
   if (!screen.ready()) return fallback_.show(text, caption);
-  // Over an open form the box leaves the form in sight; the form redraws itself afterwards.
-  bool clearScreen = !screen.nested();
+  bool clearScreen = true;
   bool retryFocused = true;  // Retry is the default button
   for (;;) {
     if (clearScreen) erase();

@@ -1,6 +1,8 @@
 #include "platform/terminal/terminal_screen.h"
 
 #include <curses.h>
+#include <fcntl.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,17 +14,40 @@
 
 namespace qtv {
 
-bool terminalAvailable() {
-  const char* terminalType = std::getenv("TERM");
-  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && terminalType != nullptr && *terminalType != '\0' &&
-         std::string_view(terminalType) != "dumb";
+namespace {
+
+bool standardStreamsAreATerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+// The controlling terminal, opened for reading and writing; -1 when the process has none.
+int openControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+}  // namespace
+
+std::optional<std::string> terminalUnavailable() {
+  if (!standardStreamsAreATerminal()) {
+    const int terminal = openControllingTerminal();
+    if (terminal < 0) return "no display and no terminal to show the dialog on";
+    close(terminal);
+  }
+  const char* type = std::getenv("TERM");
+  const std::string name = type == nullptr ? "" : type;
+  int found = 0;
+  const bool known = !name.empty() && name != "dumb" && setupterm(name.c_str(), STDERR_FILENO, &found) == OK;
+  if (known) del_curterm(cur_term);
+  if (!known || found != 1) {
+    return "this terminal (" + (name.empty() ? std::string("TERM not set") : "TERM=" + name) +
+           ") cannot show the form";
+  }
+  return std::nullopt;
 }
 
 namespace {
 
-// The one curses screen of the process and how many TerminalScreen objects share it.
+// The one curses screen of the process, and the controlling terminal's streams it uses when
+// standard input or output is not the terminal.
 SCREEN* screen = nullptr;
-int depth = 0;
+std::FILE* terminalInput = nullptr;
+std::FILE* terminalOutput = nullptr;
 
 constexpr std::array<int, 3> kEndingSignals{SIGINT, SIGTERM, SIGHUP};
 std::array<struct sigaction, 3> previousActions;
@@ -47,23 +72,39 @@ void restoreSignalHandlers() {
     sigaction(kEndingSignals[i], &previousActions[i], nullptr);
 }
 
+// Streams on the controlling terminal for curses; false when it cannot be opened.
+bool openTerminalStreams() {
+  const int reading = openControllingTerminal();
+  const int writing = reading < 0 ? -1 : dup(reading);
+  terminalInput = reading < 0 ? nullptr : fdopen(reading, "r");
+  terminalOutput = writing < 0 ? nullptr : fdopen(writing, "w");
+  if (terminalInput != nullptr && terminalOutput != nullptr) return true;
+  if (terminalInput != nullptr) std::fclose(terminalInput); else if (reading >= 0) close(reading);
+  if (terminalOutput != nullptr) std::fclose(terminalOutput); else if (writing >= 0) close(writing);
+  terminalInput = terminalOutput = nullptr;
+  return false;
+}
+
+void closeTerminalStreams() {
+  if (terminalInput != nullptr) std::fclose(terminalInput);
+  if (terminalOutput != nullptr) std::fclose(terminalOutput);
+  terminalInput = terminalOutput = nullptr;
+}
+
 }  // namespace
 
 TerminalScreen::TerminalScreen() {
-  if (depth > 0) {
-    ++depth;
-    ready_ = nested_ = true;
-    return;
-  }
-  if (!terminalAvailable()) return;
+  if (screen != nullptr || !terminalAvailable()) return;
+  const bool standard = standardStreamsAreATerminal();
+  if (!standard && !openTerminalStreams()) return;
   installSignalHandlers();
-  SCREEN* created = newterm(nullptr, stdout, stdin);
+  SCREEN* created = standard ? newterm(nullptr, stdout, stdin) : newterm(nullptr, terminalOutput, terminalInput);
   if (created == nullptr) {
     restoreSignalHandlers();
+    closeTerminalStreams();
     return;
   }
   screen = created;
-  depth = 1;
   ready_ = true;
   // Escape alone is Cancel: do not wait long for the rest of an escape sequence.
   set_escdelay(25);
@@ -76,11 +117,12 @@ TerminalScreen::TerminalScreen() {
 }
 
 TerminalScreen::~TerminalScreen() {
-  if (!ready_ || --depth > 0) return;
+  if (!ready_) return;
   endwin();
   SCREEN* ended = screen;
   screen = nullptr;
   delscreen(ended);
+  closeTerminalStreams();
   restoreSignalHandlers();
 }
 

@@ -1,19 +1,24 @@
 #pragma once
 // The process's terminal as a curses screen, and the few drawing steps the form and the
 // message box share.
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/terminal/form_layout.h"
 
 namespace qtv {
 
-// True when standard input and standard output are both terminals of a known kind, so a
-// full-screen form can be shown.
-bool terminalAvailable();
+// The terminal a full-screen form is shown on: standard input and output when both are one,
+// otherwise the process's controlling terminal (/dev/tty), so that `qtv > log` still shows the
+// form. Why no form can be shown ("this terminal (TERM=dumb) cannot show the form"), or
+// nullopt when it can.
+std::optional<std::string> terminalUnavailable();
+inline bool terminalAvailable() { return !terminalUnavailable(); }
 
-// Curses on standard input and output for as long as the object lives; the terminal is
+// Curses on that terminal for as long as the object lives, one at a time; the terminal is
 // restored when it goes, also when an exception passes, and before SIGINT, SIGTERM or SIGHUP
-// end the process. Nested screens share the outer one.
+// end the process.
 class TerminalScreen {
  public:
   TerminalScreen();
@@ -24,12 +29,9 @@ class TerminalScreen {
   // False without a terminal (see terminalAvailable) or when it could not be set up; nothing
   // may be drawn then.
   bool ready() const { return ready_; }
-  // True inside another screen's lifetime: the form it shows stays beneath.
-  bool nested() const { return nested_; }
 
  private:
   bool ready_ = false;
-  bool nested_ = false;
 };
 
 // Drawing in screen cells with the current attributes; texts are cut to the width, and a

@@ -42,8 +42,8 @@ AnalysisDescription withTT(float TT) {
 // A whole dialog loop against scripted attempts and message box answers.
 struct Validation {
   explicit Validation(std::vector<DialogScript> attempts, std::vector<MessageBoxAnswer> answers = {},
-                      AnalysisDescription description = describe())
-      : description(std::move(description)),
+                      AnalysisDescription model = describe())
+      : description(std::move(model)),
         scripted{RecordingConsole(), ScriptedFileOpenBox(), ScriptedMessageBox(std::move(answers)),
                  ScriptedDialog(std::move(attempts))} {}
 

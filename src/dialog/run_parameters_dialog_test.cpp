@@ -17,8 +17,8 @@ namespace {
 
 // One attempt of the dialog with the given user actions; the parameters after it.
 struct Attempt {
-  explicit Attempt(DialogScript script, AnalysisDescription description = describe())
-      : description(std::move(description)), dialog({std::move(script)}) {}
+  explicit Attempt(DialogScript script, AnalysisDescription model = describe())
+      : description(std::move(model)), dialog({std::move(script)}) {}
 
   int run() { return showRunParametersDialog(dialog, console, description, parameters); }
   const FormState& shown() const { return dialog.formsShown().at(0); }

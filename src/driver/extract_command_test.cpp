@@ -16,7 +16,7 @@ using test::CaseShape;
 using test::WorkDirectoryFixture;
 
 struct Extract {
-  explicit Extract(ExtractOptions options) : options(std::move(options)) {}
+  explicit Extract(ExtractOptions given) : options(std::move(given)) {}
   int run() { return runExtract(options, console, errors); }
   ExtractOptions options;
   RecordingConsole console;

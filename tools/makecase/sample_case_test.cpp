@@ -31,11 +31,12 @@ fs::path freshFolder(const std::string& name) {
 // Word `word` (1-based) of the record of `node` at `step`, decoded here byte by byte.
 float wordOf(const std::string& file, std::uint64_t recordLength, std::int64_t step,
              std::int32_t node, std::int32_t nodeCount, int word) {
-  const std::uint64_t record = static_cast<std::uint64_t>(step) * nodeCount + node;
+  const std::uint64_t record =
+      static_cast<std::uint64_t>(step) * static_cast<std::uint64_t>(nodeCount) + static_cast<std::uint64_t>(node);
   const std::uint64_t offset =
       (record - 1) * recordLength + 4 * static_cast<std::uint64_t>(word - 1);
   std::uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) bits = bits << 8 | static_cast<unsigned char>(file.at(offset + i));
+  for (std::uint64_t i = 4; i-- > 0;) bits = bits << 8 | static_cast<unsigned char>(file.at(offset + i));
   return std::bit_cast<float>(bits);
 }
 
@@ -48,9 +49,10 @@ TEST(SampleCaseTest, ResultsFilesHoldExactlyOneRecordPerNodeAndStoredStep) {
     const CasePlan plan = planCase(options);
     const fs::path folder = freshFolder("sizes") / "nested";
     const CaseSizes sizes = writeSampleCase(plan, folder);
-    const auto records = static_cast<std::uint64_t>(plan.storedStepCount) * options.nodeCount;
-    EXPECT_EQ(sizes.u01Bytes, records * 32 * options.dofPerNode);
-    EXPECT_EQ(sizes.u2Bytes, records * 16 * options.dofPerNode);
+    const auto records = static_cast<std::uint64_t>(plan.storedStepCount) * static_cast<std::uint64_t>(options.nodeCount);
+    const auto words = static_cast<std::uint64_t>(options.dofPerNode);
+    EXPECT_EQ(sizes.u01Bytes, records * 32 * words);
+    EXPECT_EQ(sizes.u2Bytes, records * 16 * words);
     EXPECT_EQ(fs::file_size(folder / "u01.unf"), sizes.u01Bytes);
     EXPECT_EQ(fs::file_size(folder / "u2.unf"), sizes.u2Bytes);
     EXPECT_EQ(contentOf(folder / "comdin.dat"), comdinText(plan));

@@ -59,9 +59,10 @@ TEST(ShearColumnTest, EveryStepSatisfiesTheEquationOfMotion) {
   const double w1 = ShearColumn::modeCircularFrequency(h, m, k, 1);
   const double w2 = ShearColumn::modeCircularFrequency(h, m, k, 2);
   const double alpha = 2 * zeta * w1 * w2 / (w1 + w2), beta = 2 * zeta / (w1 + w2);
-  auto stiffnessTimes = [&](const std::vector<double>& x, int i) {
+  const auto rows = static_cast<std::size_t>(h);
+  auto stiffnessTimes = [&](const std::vector<double>& x, std::size_t i) {
     const double below = i == 0 ? 0 : x[i - 1];
-    const double above = i + 1 < h ? x[i + 1] : x[i];
+    const double above = i + 1 < rows ? x[i + 1] : x[i];
     return k * ((x[i] - below) - (above - x[i]));
   };
   // The earthquake, and a sudden constant ground acceleration present from the start.
@@ -73,10 +74,13 @@ TEST(ShearColumnTest, EveryStepSatisfiesTheEquationOfMotion) {
     for (int s = 0; s <= 500; ++s) {
       const double ag = ground(s * dt);
       if (s > 0) column.advance(ag);
-      std::vector<double> u(h), v(h);
-      for (int i = 0; i < h; ++i) u[i] = column.displacement(i + 1), v[i] = column.velocity(i + 1);
-      for (int i = 0; i < h; ++i) {
-        const double residual = m * (column.acceleration(i + 1) + ag) + alpha * m * v[i] +
+      std::vector<double> u(rows), v(rows);
+      for (std::size_t i = 0; i < rows; ++i) {
+        const int storey = static_cast<int>(i) + 1;
+        u[i] = column.displacement(storey), v[i] = column.velocity(storey);
+      }
+      for (std::size_t i = 0; i < rows; ++i) {
+        const double residual = m * (column.acceleration(static_cast<int>(i) + 1) + ag) + alpha * m * v[i] +
                                 beta * stiffnessTimes(v, i) + stiffnessTimes(u, i);
         largestResidual = std::max(largestResidual, std::abs(residual));
         largestDisplacement = std::max(largestDisplacement, std::abs(u[i]));

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 #include "driver/extract_command.h"
 #include "driver/info_command.h"
 #include "driver/run.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "platform/stdio/floating_point_mode.h"
 #include "platform/stdio/stdio_console.h"
@@ -58,17 +60,21 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  qtv::PosixFileSystem files;
   try {
     if (*extractCommand) {
       qtv::StdioConsole console(stdin, stdout);
-      return qtv::runExtract(extract, console, std::cerr);
+      return qtv::runExtract(extract, console, files, std::cerr);
     }
-    if (*infoCommand) return qtv::runInfoCommand(infoDirectory, infoJson, std::cout);
-    return qtv::runInteractiveOnThisMachine(argc, argv);
+    if (*infoCommand) return qtv::runInfoCommand(files, infoDirectory, infoJson, std::cout);
+    return qtv::runInteractiveOnThisMachine(argc, argv, files);
   } catch (const qtv::ProgramEnd& end) {
     return end.status;
   } catch (const qtv::FatalError& error) {
     std::cerr << error.what() << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "qtv: there is not enough memory for this run\n";
     return 1;
   } catch (const qtv::UsageError& error) {
     std::cerr << "qtv: " << error.what() << "\nRun with --help for more information.\n";

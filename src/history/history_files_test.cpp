@@ -197,6 +197,9 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
       {"a folder that refuses new names", [](MemoryFileSystem&, FaultyFileSystem& f) {
          f.fail(FileCall::CreateTemporaryFile, 3, EACCES);
        }, "/w/3y.dep: cannot create: Permission denied", {}},
+      {"a read-only file system", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::CreateTemporaryFile, 1, EROFS, true);
+       }, "/w/3x.dep: cannot create: Read-only file system", {}},
       {"a mode that cannot be given", [](MemoryFileSystem&, FaultyFileSystem& f) {
          f.fail(FileCall::SetModeAndOwner, 2, EPERM);
        }, "/w/3x.vit: cannot give the new file its mode: Operation not permitted", {}},

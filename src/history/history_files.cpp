@@ -78,6 +78,10 @@ void HistoryFile::close() {
   // The content is on the disk before the rename makes it the history file: a crash never
   // leaves an empty or partial file under the history file's name.
   if (const FileError error = file_->sync()) fail("cannot write", error);
+  closeSynced();
+}
+
+void HistoryFile::closeSynced() {
   const FileError error = file_->close();
   file_.reset();
   // close() reports write errors that were delayed until then (e.g. on a network file system).
@@ -97,7 +101,20 @@ void HistoryFile::fail(std::string_view what, std::string_view reason) {
 void putInPlace(std::span<HistoryFile* const> nodeFiles) {
   if (nodeFiles.empty()) return;
   FileSystem& files = nodeFiles.front()->files_;
-  for (HistoryFile* file : nodeFiles) file->close();
+  std::vector<WritableFile*> open;
+  for (HistoryFile* file : nodeFiles) {
+    if (!file->file_) continue;
+    file->flush();
+    open.push_back(file->file_.get());
+  }
+  if (const FileError error = files.syncTogether(open)) {
+    for (HistoryFile* file : nodeFiles) {
+      if (file->file_) file->fail("cannot write", error);
+    }
+  }
+  for (HistoryFile* file : nodeFiles) {
+    if (file->file_) file->closeSynced();
+  }
 
   // Every old path is checked, and every new file given its mode, before anything is renamed.
   std::vector<std::pair<std::string, std::string>> renames;

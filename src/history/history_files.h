@@ -44,6 +44,8 @@ class HistoryFile {
  private:
   friend void putInPlace(std::span<HistoryFile* const> nodeFiles);
   void flush();
+  // Closes the temporary file once its content is durable.
+  void closeSynced();
   // Removes the temporary file and throws FatalError naming the file with `what` and `error`.
   [[noreturn]] void fail(std::string_view what, FileError error);
   [[noreturn]] void fail(std::string_view what, std::string_view reason);
@@ -58,7 +60,8 @@ class HistoryFile {
 };
 
 // Puts the history files of one node (all in one folder) in place, all or none as far as it
-// can be foreseen: every file is closed and every old path checked before the first rename (a
+// can be foreseen: every file is made durable (those still open with one sync for all) and
+// closed, and every old path checked before the first rename (a
 // folder or anything else that is no file or symbolic link in the way is an error that
 // changes nothing); each new file gets the mode and, where permitted, the owner of the file
 // it replaces (a new file, or one that replaces a symbolic link, gets the mode of an ordinary

@@ -189,8 +189,8 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
          f.fail(FileCall::Append, 2, EFBIG);
        }, "/w/3x.vit: cannot write: File too large", {}},
       {"a failing sync", [](MemoryFileSystem&, FaultyFileSystem& f) {
-         f.fail(FileCall::Sync, 4, EIO);
-       }, "/w/3y.vit: cannot write: Input/output error", {}},
+         f.fail(FileCall::Sync, 1, EIO);
+       }, "/w/3x.dep: cannot write: Input/output error", {}},
       {"a failing close", [](MemoryFileSystem&, FaultyFileSystem& f) {
          f.fail(FileCall::Close, 1, EIO);
        }, "/w/3x.dep: cannot write: Input/output error", {}},
@@ -241,8 +241,8 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
   }
 }
 
-// Every file is on the disk before the first rename, the renames go together, and the folder
-// is synced once after them.
+// Every file is on the disk before the first rename (one sync for the node's files), the
+// renames go together, and the folder is synced once after them.
 TEST_F(HistoryFileTest, SyncsEveryFileBeforeTheRenamesAndTheFolderOnceAfter) {
   FaultyFileSystem files(memory);
   HistoryFile a(files, "/w/2x.dep");
@@ -252,8 +252,8 @@ TEST_F(HistoryFileTest, SyncsEveryFileBeforeTheRenamesAndTheFolderOnceAfter) {
   HistoryFile* const nodeFiles[] = {&a, &b};
   putInPlace(nodeFiles);
   const Paths expected{"create /w/2x.dep.tmp1", "create /w/2y.dep.tmp2",
-                       "sync /w/2x.dep.tmp1",   "close /w/2x.dep.tmp1",
-                       "sync /w/2y.dep.tmp2",   "close /w/2y.dep.tmp2",
+                       "sync together /w/2x.dep.tmp1 /w/2y.dep.tmp2",
+                       "close /w/2x.dep.tmp1",  "close /w/2y.dep.tmp2",
                        "mode /w/2x.dep.tmp1",   "mode /w/2y.dep.tmp2",
                        "rename together",       "rename /w/2x.dep.tmp1 /w/2x.dep",
                        "rename /w/2y.dep.tmp2 /w/2y.dep", "end together",

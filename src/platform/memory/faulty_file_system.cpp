@@ -1,6 +1,7 @@
 #include "platform/memory/faulty_file_system.h"
 
 #include <cerrno>
+#include <vector>
 
 namespace qtv {
 
@@ -37,6 +38,8 @@ class FaultyWritableFile final : public WritableFile {
     if (const FileError error = files_.injected(FileCall::Append)) return error;
     return target_->append(data);
   }
+  const std::string& path() const { return path_; }
+  WritableFile& target() { return *target_; }
   FileError sync() override {
     files_.record("sync " + path_);
     if (const FileError error = files_.injected(FileCall::Sync)) return error;
@@ -134,6 +137,19 @@ FileError FaultyFileSystem::setModeAndOwner(const std::string& path, const FileS
   record("mode " + path);
   if (const FileError error = injected(FileCall::SetModeAndOwner)) return error;
   return target_.setModeAndOwner(path, like);
+}
+
+FileError FaultyFileSystem::syncTogether(std::span<WritableFile* const> files) {
+  std::string entry = "sync together";
+  std::vector<WritableFile*> targets;
+  for (WritableFile* file : files) {
+    auto& faulty = static_cast<FaultyWritableFile&>(*file);
+    entry += " " + faulty.path();
+    targets.push_back(&faulty.target());
+  }
+  record(entry);
+  if (const FileError error = injected(FileCall::Sync)) return error;
+  return target_.syncTogether(targets);
 }
 
 FileError FaultyFileSystem::syncDirectory(const std::string& path) {

@@ -59,6 +59,8 @@ class FaultyFileSystem final : public FileSystem {
                            std::size_t& renamed) override;
   FileError remove(const std::string& path) override;
   FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
+  // Counted as one Sync call, logged as "sync together <path> <path> ...".
+  FileError syncTogether(std::span<WritableFile* const> files) override;
   FileError syncDirectory(const std::string& path) override;
 
   // Counts a call of `call` and returns the error it must fail with, 0 to forward it. Used by

@@ -59,13 +59,13 @@ class NoDialog : public DialogFacility {
 
 }  // namespace
 
-int runInteractiveOnThisMachine(int& argc, char** argv) {
+int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
   StdioConsole console(stdin, stdout);
   ConsoleErrorStream errors(console);
   ConsoleMessageBox consoleMessageBox(console);
 #ifdef QTV_WITH_QT
   if (const auto qt = startQtPlatform(argc, argv)) {
-    Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog()};
+    Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog(), files};
     return runInteractive(platform, errors);
   }
 #else
@@ -77,11 +77,11 @@ int runInteractiveOnThisMachine(int& argc, char** argv) {
   if (!noTerminal) {
     TerminalMessageBox messageBox(consoleMessageBox);
     TerminalDialog dialog(nodeListSelectionByText());
-    Platform platform{console, noFileOpenBox, messageBox, dialog};
+    Platform platform{console, noFileOpenBox, messageBox, dialog, files};
     return runInteractive(platform, errors);
   }
   NoDialog dialog(*noTerminal, errors);
-  Platform platform{console, noFileOpenBox, consoleMessageBox, dialog};
+  Platform platform{console, noFileOpenBox, consoleMessageBox, dialog, files};
   return runInteractive(platform, errors);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/file_system.h"
 
 namespace qtv {
 
@@ -6,6 +7,6 @@ namespace qtv {
 // display, a terminal form when the process has a terminal that can show it (standard input
 // and output, or the controlling terminal when they are redirected), otherwise the
 // console alone (where the dialog cannot be opened). Returns the exit status.
-int runInteractiveOnThisMachine(int& argc, char** argv);
+int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files);
 
 }  // namespace qtv

@@ -8,6 +8,7 @@
 #include "driver/extract_command.h"
 #include "driver/info_command.h"
 #include "driver/run.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/stdio/floating_point_mode.h"
 #include "platform/stdio/stdio_console.h"
 #include "interactive_platform.h"
@@ -58,14 +59,15 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  qtv::PosixFileSystem files;
   return qtv::exitStatus(
       [&] {
         if (*extractCommand) {
           qtv::StdioConsole console(stdin, stdout);
-          return qtv::runExtract(extract, console, std::cerr);
+          return qtv::runExtract(extract, console, files, std::cerr);
         }
-        if (*infoCommand) return qtv::runInfoCommand(infoDirectory, infoJson, std::cout);
-        return qtv::runInteractiveOnThisMachine(argc, argv);
+        if (*infoCommand) return qtv::runInfoCommand(files, infoDirectory, infoJson, std::cout);
+        return qtv::runInteractiveOnThisMachine(argc, argv, files);
       },
       std::cerr);
 }

@@ -19,7 +19,7 @@ int exitStatus(const std::function<int()>& command, std::ostream& errors) {
     errors << "qtv: " << error.what() << "\nRun with --help for more information.\n";
     return 2;
   } catch (const std::bad_alloc&) {
-    errors << "qtv: out of memory\n";
+    errors << "qtv: there is not enough memory for this run\n";
     return 1;
   } catch (const std::exception& error) {
     errors << "qtv: " << error.what() << '\n';

@@ -29,7 +29,7 @@ TEST(ExitStatus, EveryWayACommandEndsGivesOneStatusAndAtMostOneMessage) {
        "work/u2.unf: cannot open: No such file or directory\n"},
       {"usage", []() -> int { throw UsageError("--nodes: '0' is not a node number"); }, 2,
        "qtv: --nodes: '0' is not a node number\nRun with --help for more information.\n"},
-      {"memory", []() -> int { throw std::bad_alloc(); }, 1, "qtv: out of memory\n"},
+      {"memory", []() -> int { throw std::bad_alloc(); }, 1, "qtv: there is not enough memory for this run\n"},
       {"other", []() -> int { throw std::length_error("vector::reserve"); }, 1, "qtv: vector::reserve\n"},
   };
   for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "driver/run.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
+#include "text/printable_text.h"
 #include "platform/scripted/scripted_dialog.h"
 #include "platform/scripted/scripted_platform.h"
 
@@ -67,7 +68,7 @@ std::vector<UserAction> checkBoxActions(std::string_view option, const std::stri
       return name == c.longName || name == c.shortName;
     });
     if (choice == choices.end()) {
-      throw UsageError(std::string(option) + ": unknown name '" + std::string(name) + "' in '" + list + "'");
+      throw UsageError(printableText(std::string(option) + ": unknown name '" + std::string(name) + "' in '" + list + "'"));
     }
     wanted.insert(choice->controlId);
   }
@@ -111,18 +112,18 @@ DialogScript userActions(const ExtractOptions& options, const AnalysisDescriptio
 
 }  // namespace
 
-int runExtract(const ExtractOptions& options, Console& console, std::ostream& errors) {
-  if (!requiredFilesExist(options.workDirectory)) {
-    throw UsageError(options.workDirectory + ": not a work directory: comdin.dat and u01.unf are needed");
+int runExtract(const ExtractOptions& options, Console& console, FileSystem& files, std::ostream& errors) {
+  if (!requiredFilesExist(files, options.workDirectory)) {
+    throw UsageError(printableText(options.workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
   }
   RunParameters parameters;
-  const AnalysisDescription description = readDescriptionForRun(options.workDirectory, parameters);
+  const AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters);
   ScriptedDialog dialog({userActions(options, description)});
   ScriptedFileOpenBox noFileBox;
   RefusingMessageBox messageBox(errors);
-  Platform platform{console, noFileBox, messageBox, dialog};
+  Platform platform{console, noFileBox, messageBox, dialog, files};
   obtainRunParameters(platform, description, parameters);
-  produceHistoryFiles(options.workDirectory, description, parameters, console);
+  produceHistoryFiles(files, options.workDirectory, description, parameters, console);
   return 0;
 }
 

@@ -22,6 +22,6 @@ struct ExtractOptions {
 // Runs the extraction with the console lines of an interactive run from the validation notices
 // to " *QTV finished". Returns 0; throws UsageError (status 2), FatalError (status 1), or
 // ProgramEnd (status 2) after a choice the dialog would refuse, whose text goes to `errors`.
-int runExtract(const ExtractOptions& options, Console& console, std::ostream& errors);
+int runExtract(const ExtractOptions& options, Console& console, FileSystem& files, std::ostream& errors);
 
 }  // namespace qtv

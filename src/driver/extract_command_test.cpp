@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "platform/scripted/scripted_platform.h"
 #include "work_directory_fixture.h"
@@ -17,9 +18,10 @@ using test::WorkDirectoryFixture;
 
 struct Extract {
   explicit Extract(ExtractOptions given) : options(std::move(given)) {}
-  int run() { return runExtract(options, console, errors); }
+  int run() { return runExtract(options, console, files, errors); }
   ExtractOptions options;
   RecordingConsole console;
+  PosixFileSystem files;
   std::ostringstream errors;
 };
 

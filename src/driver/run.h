@@ -14,11 +14,13 @@ namespace qtv {
 int runInteractive(Platform& platform, std::ostream& errors);
 
 // Reads the analysis description and creates the run parameters' node table for it.
-AnalysisDescription readDescriptionForRun(const std::string& workDirectory, RunParameters& parameters);
+AnalysisDescription readDescriptionForRun(FileSystem& files, const std::string& workDirectory,
+                                          RunParameters& parameters);
 
 // The production stage: the node-count line, "Creating Files:", both results files opened,
 // every selected node's history files, " *QTV finished". Throws FatalError.
-void produceHistoryFiles(const std::string& workDirectory, const AnalysisDescription& description,
-                         const RunParameters& parameters, Console& console);
+void produceHistoryFiles(FileSystem& files, const std::string& workDirectory,
+                         const AnalysisDescription& description, const RunParameters& parameters,
+                         Console& console);
 
 }  // namespace qtv

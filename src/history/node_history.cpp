@@ -73,7 +73,7 @@ void extractNodeHistory(ExtractionContext& context, std::int32_t node) {
       if (!parameters.wantDirection[i]) continue;
       const int direction = static_cast<int>(i) + 1;
       HistoryFile& file = files[q][i].emplace(
-          workDirectoryFile(context.workDirectory, historyFileName(nodeText, direction, quantity)));
+          context.files, workDirectoryFile(context.workDirectory, historyFileName(nodeText, direction, quantity)));
       outputs[outputCount++] = {&file, phasePlane ? displacement + i : &stepTime,
                                 secondValues[q] + i};
       context.console.writeLine(phasePlane ? "    " + file.path()
@@ -111,16 +111,14 @@ void extractNodeHistory(ExtractionContext& context, std::int32_t node) {
 
   // Direction by direction, each in the order of the quantities. The old files are replaced
   // only once every new one is complete, so a failure leaves the node's files as they were.
+  std::array<HistoryFile*, kQuantityCount * kMaxDirections> nodeFiles{};
+  std::size_t nodeFileCount = 0;
   for (std::size_t i = 0; i < kMaxDirections; ++i) {
     for (auto& quantityFiles : files) {
-      if (auto& file = quantityFiles[i]) file->close();
+      if (auto& file = quantityFiles[i]) nodeFiles[nodeFileCount++] = &*file;
     }
   }
-  for (std::size_t i = 0; i < kMaxDirections; ++i) {
-    for (auto& quantityFiles : files) {
-      if (auto& file = quantityFiles[i]) file->putInPlace();
-    }
-  }
+  putInPlace(std::span<HistoryFile* const>(nodeFiles.data(), nodeFileCount));
 }
 
 }  // namespace qtv

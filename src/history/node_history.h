@@ -18,10 +18,11 @@ struct ExtractionContext {
   ResultsFiles& results;
   Console& console;
   bool romanian;
+  FileSystem& files;
 };
 
 // Writes the history files of one node and its console lines; every file it opened is closed
-// (and put in place) before it returns. Throws FatalError on a missing record or a file that
+// and the node's files put in place together before it returns. Throws FatalError on a missing record or a file that
 // cannot be written; the files of the node are then left as they were. Expects what the
 // description reader and the validation guarantee: DT > 0, stepFrequency >= 1.
 void extractNodeHistory(ExtractionContext& context, std::int32_t node);

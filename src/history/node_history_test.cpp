@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "text/number_text.h"
 #include "input/results_files_fixture.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 
 namespace qtv {
@@ -67,14 +69,15 @@ class NodeHistoryTest : public ::testing::Test {
   }
 
   void extractIn(const std::string& historyDirectory, std::int32_t node, bool romanian = false) {
-    ResultsFiles results(directory.path(), description.dofPerNode);
-    ExtractionContext context{historyDirectory, description, parameters,
-                              results,          console,     romanian};
+    ResultsFiles results(files, directory.path(), description.dofPerNode);
+    ExtractionContext context{historyDirectory, description, parameters, results,
+                              console,          romanian,    files};
     extractNodeHistory(context, node);
   }
 
 
   TemporaryDirectory directory;
+  PosixFileSystem files;
   AnalysisDescription description;
   RunParameters parameters;
   RecordingConsole console;
@@ -296,6 +299,23 @@ TEST_F(NodeHistoryTest, AHistoryFileThatCannotBeCreatedIsAFatalErrorNamingIt) {
   EXPECT_EQ(fatalMessage([&] { extractIn(missing, 2); }),
             missing + "/2x.dep: cannot create: No such file or directory");
   EXPECT_EQ(console.lines, Lines{" Node 2:"});
+}
+
+// A folder in the place of one of the node's files: the error comes before any file of the
+// node is replaced.
+TEST_F(NodeHistoryTest, ANodeWhoseFileIsTakenByAFolderKeepsAllItsOldFiles) {
+  storeSteps(11, 11);
+  parameters.wantDisplacement = parameters.wantVelocity = true;
+  parameters.wantDirection = {true, true, false};
+  for (const char* name : {"3x.dep", "3x.vit", "3y.dep"}) writeTextFile(directory.file(name), kOldText);
+  std::filesystem::create_directory(directory.file("3y.vit"));
+
+  EXPECT_EQ(fatalMessage([&] { extract(3); }),
+            directory.file("3y.vit") + ": cannot put the new file in place: Is a directory");
+  for (const char* name : {"3x.dep", "3x.vit", "3y.dep"}) {
+    EXPECT_EQ(readTextFile(directory.file(name)), kOldText) << name;
+  }
+  EXPECT_EQ(directory.entries(), (Lines{"3x.dep", "3x.vit", "3y.dep", "3y.vit", "u01.unf", "u2.unf"}));
 }
 
 // Node numbers are not limited to four digits.

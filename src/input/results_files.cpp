@@ -1,10 +1,5 @@
 #include "input/results_files.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +7,7 @@
 
 #include "input/work_directory.h"
 #include "platform/program_end.h"
+#include "text/printable_text.h"
 
 namespace qtv {
 
@@ -21,10 +17,6 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
-[[noreturn]] void failToOpen(const std::string& path, const char* reason) {
-  throw FatalError(path + ": cannot open: " + reason);
-}
-
 // A negative count from the analysis description counts as 0.
 std::uint64_t wordsPerQuantity(std::int32_t dofPerNode) {
   return dofPerNode > 0 ? static_cast<std::uint64_t>(dofPerNode) : 0;
@@ -32,38 +24,13 @@ std::uint64_t wordsPerQuantity(std::int32_t dofPerNode) {
 
 }  // namespace
 
-ResultsFile::ResultsFile(std::string path, std::uint64_t recordLength)
+ResultsFile::ResultsFile(FileSystem& files, std::string path, std::uint64_t recordLength)
     : path_(std::move(path)), recordLength_(recordLength) {
-  const int descriptor = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) failToOpen(path_, std::strerror(errno));
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) {
-    const int error = errno;
-    ::close(descriptor);
-    failToOpen(path_, std::strerror(error));
+  if (const FileError error = files.openForReading(path_, file_)) {
+    throw FatalError(printableText(path_) + ": cannot open: " + openErrorText(error));
   }
-  if (!S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    failToOpen(path_, "not a regular file");
-  }
-  size_ = static_cast<std::uint64_t>(status.st_size);
+  size_ = file_->size();
   recordCount_ = recordLength_ == 0 ? 0 : size_ / recordLength_;
-  // An empty file cannot be mapped; it holds no record, so every read of it fails anyway.
-  if (size_ > 0) {
-    void* map = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, descriptor, 0);
-    if (map == MAP_FAILED) {
-      const int error = errno;
-      ::close(descriptor);
-      failToOpen(path_, std::strerror(error));
-    }
-    data_ = static_cast<const unsigned char*>(map);
-  }
-  // The mapping stays valid without the descriptor.
-  ::close(descriptor);
-}
-
-ResultsFile::~ResultsFile() {
-  if (data_ != nullptr) ::munmap(const_cast<unsigned char*>(data_), size_);
 }
 
 void ResultsFile::readRecord(std::int64_t step, std::int32_t node, std::int32_t nodeCount,
@@ -76,14 +43,21 @@ void ResultsFile::readRecord(std::int64_t step, std::int32_t node, std::int32_t 
   if (step < 0 || node < 1 || node > nodeCount || recordCount_ < k || s > (recordCount_ - k) / n) {
     failToRead(step, node, nodeCount);
   }
-  std::memcpy(out, data_ + (s * n + k - 1) * recordLength_, static_cast<std::size_t>(count) * sizeof(float));
+  const std::span<char> bytes(reinterpret_cast<char*>(out), static_cast<std::size_t>(count) * sizeof(float));
+  std::size_t bytesRead = 0;
+  const FileError error = file_->read((s * n + k - 1) * recordLength_, bytes, bytesRead);
+  if (error != 0 || bytesRead < bytes.size()) {
+    throw FatalError(printableText(path_) + ": cannot read the record of node " + std::to_string(node) +
+                     " at step " + std::to_string(step) + ": " +
+                     (error != 0 ? std::strerror(error) : "the file is shorter than when it was opened"));
+  }
 }
 
 void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t nodeCount) const {
   const std::string what =
       "record of node " + std::to_string(node) + " at step " + std::to_string(step);
   if (step < 0 || node < 1 || node > nodeCount) {
-    throw FatalError(path_ + ": there is no " + what + " (nodes 1 to " + std::to_string(nodeCount) +
+    throw FatalError(printableText(path_) + ": there is no " + what + " (nodes 1 to " + std::to_string(nodeCount) +
                      ", steps from 0)");
   }
   const auto s = static_cast<std::uint64_t>(step);
@@ -91,15 +65,15 @@ void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t 
   const bool representable =
       !__builtin_mul_overflow(s, static_cast<std::uint64_t>(nodeCount), &product) &&
       !__builtin_add_overflow(product, static_cast<std::uint64_t>(node), &record);
-  throw FatalError(path_ + ": the " + what + " lies beyond the end of the file (" +
+  throw FatalError(printableText(path_) + ": the " + what + " lies beyond the end of the file (" +
                    (representable ? "record " + std::to_string(record) + ", " : "") +
                    "file holds " + std::to_string(recordCount_) + " records)");
 }
 
-ResultsFiles::ResultsFiles(const std::string& workDirectory, std::int32_t dofPerNode)
-    : displacementsAndVelocities(workDirectoryFile(workDirectory, "u01.unf"),
+ResultsFiles::ResultsFiles(FileSystem& files, const std::string& workDirectory, std::int32_t dofPerNode)
+    : displacementsAndVelocities(files, workDirectoryFile(workDirectory, "u01.unf"),
                                  32 * wordsPerQuantity(dofPerNode)),
-      accelerations(workDirectoryFile(workDirectory, "u2.unf"), 16 * wordsPerQuantity(dofPerNode)) {
+      accelerations(files, workDirectoryFile(workDirectory, "u2.unf"), 16 * wordsPerQuantity(dofPerNode)) {
 }
 
 }  // namespace qtv

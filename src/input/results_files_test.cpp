@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "input/results_files_fixture.h"
+#include "platform/memory/faulty_file_system.h"
+#include "platform/memory/memory_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 
 namespace qtv {
@@ -18,6 +22,8 @@ using test::fixtureWord;
 using test::fatalMessage;
 using test::TemporaryDirectory;
 using test::writeResultsFile;
+
+PosixFileSystem disk;
 
 
 struct RecordCase {
@@ -35,7 +41,7 @@ TEST_P(ReadRecordTest, ReadsTheWordsOfTheNodeAtTheStep) {
   TemporaryDirectory directory;
   const std::string path = directory.file("results.unf");
   writeResultsFile(path, 4, 12, c.wordsPerRecord);
-  const ResultsFile file(path, 4 * static_cast<std::uint64_t>(c.wordsPerRecord));
+  const ResultsFile file(disk, path, 4 * static_cast<std::uint64_t>(c.wordsPerRecord));
 
   std::vector<float> words(static_cast<std::size_t>(c.wordsRead + 1), -1.0f);
   file.readRecord(c.step, c.node, 4, words.data(), c.wordsRead);
@@ -71,7 +77,7 @@ TEST_P(MissingRecordTest, IsAFatalErrorNamingTheFile) {
   const std::string path = directory.file("u01.unf");
   writeResultsFile(path, 4, (c.fileBytes + 95) / 96, 24);
   ASSERT_EQ(::truncate(path.c_str(), c.fileBytes), 0);
-  const ResultsFile file(path, 96);
+  const ResultsFile file(disk, path, 96);
   std::array<float, 6> words{};
   EXPECT_EQ(fatalMessage([&] { file.readRecord(c.step, c.node, 4, words.data(), 6); }),
             path + ": " + c.message);
@@ -122,7 +128,7 @@ TEST(ResultsFileTest, ReadsARecordNumberBeyond32Bits) {
   ASSERT_EQ(::ftruncate(descriptor, record * 96), 0);
   ::close(descriptor);
 
-  const ResultsFile file(path, 96);
+  const ResultsFile file(disk, path, 96);
   std::array<float, 6> words{};
   file.readRecord(step, node, nodeCount, words.data(), 6);
   EXPECT_EQ(words, written);
@@ -135,18 +141,48 @@ TEST(ResultsFileTest, ReadsARecordNumberBeyond32Bits) {
 TEST(ResultsFileTest, AMissingFileIsAFatalErrorNamingIt) {
   TemporaryDirectory directory;
   const std::string path = directory.file("u01.unf");
-  EXPECT_EQ(fatalMessage([&] { ResultsFile file(path, 96); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFile file(disk, path, 96); }),
             path + ": cannot open: No such file or directory");
-  EXPECT_EQ(fatalMessage([&] { ResultsFile file(directory.path(), 96); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFile file(disk, directory.path(), 96); }),
             directory.path() + ": cannot open: not a regular file");
+}
+
+// A FIFO would block a plain open or read for ever; it is refused at once.
+TEST(ResultsFileTest, AFifoIsRefusedWithoutWaiting) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file("u2.unf");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(fatalMessage([&] { ResultsFile file(disk, path, 48); }),
+            path + ": cannot open: not a regular file");
+}
+
+// A file that shrinks after it was opened, or a disk that fails, ends the run with the reason.
+TEST(ResultsFileTest, ARecordThatCannotBeReadIsAFatalErrorNamingTheFile) {
+  MemoryFileSystem memory;
+  memory.addFile("u01.unf", std::string(12 * 96, '\0'));
+  FaultyFileSystem files(memory);
+  files.fail(FileCall::Read, 1, EIO);
+  files.fail(FileCall::Read, 2, kShortRead);
+  const ResultsFile file(files, "u01.unf", 96);
+  std::array<float, 6> words{};
+  EXPECT_EQ(fatalMessage([&] { file.readRecord(1, 2, 4, words.data(), 6); }),
+            "u01.unf: cannot read the record of node 2 at step 1: Input/output error");
+  EXPECT_EQ(fatalMessage([&] { file.readRecord(1, 2, 4, words.data(), 6); }),
+            "u01.unf: cannot read the record of node 2 at step 1: the file is shorter than when it "
+            "was opened");
+  file.readRecord(1, 2, 4, words.data(), 6);
+  memory.resizeFile("u01.unf", 5 * 96 + 10);
+  EXPECT_EQ(fatalMessage([&] { file.readRecord(1, 2, 4, words.data(), 6); }),
+            "u01.unf: cannot read the record of node 2 at step 1: the file is shorter than when it "
+            "was opened");
 }
 
 TEST(ResultsFilesTest, OpensU01FirstThenU2) {
   TemporaryDirectory directory;
-  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(directory.path(), 3); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(disk, directory.path(), 3); }),
             directory.file("u01.unf") + ": cannot open: No such file or directory");
   writeResultsFile(directory.file("u01.unf"), 4, 12, 24);
-  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(directory.path(), 3); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(disk, directory.path(), 3); }),
             directory.file("u2.unf") + ": cannot open: No such file or directory");
 }
 
@@ -155,7 +191,7 @@ TEST(ResultsFilesTest, RecordLengthsFollowTheDegreesOfFreedom) {
   TemporaryDirectory directory;
   writeResultsFile(directory.file("u01.unf"), 4, 12, 16);
   writeResultsFile(directory.file("u2.unf"), 4, 12, 8, -1.0f);
-  const ResultsFiles files(directory.path() + "/", 2);
+  const ResultsFiles files(disk, directory.path() + "/", 2);
   EXPECT_EQ(files.displacementsAndVelocities.path(), directory.file("u01.unf"));
   EXPECT_EQ(files.accelerations.path(), directory.file("u2.unf"));
 

@@ -6,12 +6,15 @@
 // Every call that can fail returns an error number: 0 for success, otherwise the errno value
 // that describes the failure (ENOENT, EACCES, EIO, ENOSPC, EFBIG, ...). The caller names the
 // file in its message; the file system never throws for a failed call.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace qtv {
 
@@ -54,6 +57,12 @@ class WritableFile {
   virtual FileError close() = 0;
 };
 
+// The text of an error of openForReading or readSmallFile: what is not a regular file is
+// refused with EINVAL or EISDIR, which the system's own texts would not explain.
+inline std::string openErrorText(FileError error) {
+  return error == EINVAL || error == EISDIR ? "not a regular file" : std::strerror(error);
+}
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -75,11 +84,22 @@ class FileSystem {
   // the owner only; `path` receives its name.
   virtual FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
                                         std::unique_ptr<WritableFile>& file) = 0;
+  // The permission bits a file created by an ordinary open gets: 0666 less the process's
+  // file-creation mask.
+  virtual std::uint32_t newFileMode() = 0;
   // Replaces `to` (a file or a symbolic link, never what a link points to) by `from`.
   virtual FileError rename(const std::string& from, const std::string& to) = 0;
+  // Renames each pair (from, to) in turn as rename() does, with the termination signals held
+  // back: an interrupt takes effect before the first rename or after the last. Stops at the
+  // first failure and returns it; `renamed` tells how many were done.
+  virtual FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                                   std::size_t& renamed) = 0;
   virtual FileError remove(const std::string& path) = 0;
   // Gives a file the permission bits, and where permitted the owner and group, of another.
   virtual FileError setModeAndOwner(const std::string& path, const FileStatus& like) = 0;
+  // Makes durable what was written to open files this file system created, all written out at
+  // once rather than one after the other: far cheaper for a node's dozen files.
+  virtual FileError syncTogether(std::span<WritableFile* const> files) = 0;
   // Makes the renames done in a directory durable.
   virtual FileError syncDirectory(const std::string& path) = 0;
 };

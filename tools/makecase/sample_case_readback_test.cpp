@@ -5,6 +5,7 @@
 
 #include "input/analysis_description.h"
 #include "input/results_files.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "sample_case.h"
 
@@ -12,6 +13,7 @@ namespace qtv {
 namespace {
 
 TEST(SampleCaseReadbackTest, TheDescriptionReadsBackAsPlanned) {
+  PosixFileSystem files;
   for (const CaseOptions& options :
        {CaseOptions{.nodeCount = 12, .dofPerNode = 3, .dt = 0.01, .duration = 1.0, .language = "E", .baseNodeCount = 2},
         CaseOptions{.nodeCount = 7, .dofPerNode = 2, .dt = 0.02, .duration = 0.5, .language = "R", .baseNodeCount = 3},
@@ -22,7 +24,7 @@ TEST(SampleCaseReadbackTest, TheDescriptionReadsBackAsPlanned) {
     std::filesystem::remove_all(folder);
     writeSampleCase(plan, folder);
 
-    const AnalysisDescription description = readAnalysisDescription(folder);
+    const AnalysisDescription description = readAnalysisDescription(files, folder);
     EXPECT_EQ(description.nodeCount, nodes);
     EXPECT_EQ(description.restraintLineCount, baseNodes);
     EXPECT_EQ(description.valueLineCount, nodes - baseNodes);
@@ -45,7 +47,7 @@ TEST(SampleCaseReadbackTest, TheDescriptionReadsBackAsPlanned) {
     EXPECT_EQ(description.group10Ints[2], 3);
 
     // The results files serve the last stored step of every node and nothing beyond.
-    ResultsFiles results(folder, dof);
+    ResultsFiles results(files, folder, dof);
     float words[6];
     const std::int64_t last = plan.storedStepCount - 1;
     EXPECT_NO_THROW(

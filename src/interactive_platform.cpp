@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "dialog/run_parameters_dialog.h"
+#include "dialog/node_selection.h"
 #include "driver/run.h"
 #include "platform/stdio/console_message_box.h"
 #include "platform/stdio/stdio_console.h"
@@ -76,7 +76,7 @@ int runInteractiveOnThisMachine(int& argc, char** argv) {
   const auto noTerminal = terminalUnavailable();
   if (!noTerminal) {
     TerminalMessageBox messageBox(consoleMessageBox);
-    TerminalDialog dialog(nodeListSelectionByText());
+    TerminalDialog dialog(selectedPositions);
     Platform platform{console, noFileOpenBox, messageBox, dialog};
     return runInteractive(platform, errors);
   }

@@ -22,16 +22,6 @@ struct Overloaded : Ts... {
   throw std::logic_error("scripted dialog: " + what);
 }
 
-// The node number an item shows; nullopt for an item that shows none.
-std::optional<std::int32_t> itemNode(std::string_view text) {
-  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-  text = withoutTrailingBlanks(text);
-  std::int32_t node = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), node);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return node;
-}
-
 }  // namespace
 
 ScriptedDialog::ScriptedDialog(std::vector<DialogScript> attempts, bool openFails)
@@ -182,7 +172,8 @@ std::optional<int> ScriptedDialog::selectNodes(const user::SelectNodes& selectio
   const std::vector<std::string>& items = control(selection.listId, ControlKind::ListBox).items;
   std::unordered_map<std::int32_t, std::int32_t> positionOfNode;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (const auto node = itemNode(items[i])) positionOfNode.emplace(*node, static_cast<std::int32_t>(i + 1));
+    if (const std::int32_t node = itemNodeNumber(items[i]); node != 0)
+      positionOfNode.emplace(node, static_cast<std::int32_t>(i + 1));
   }
   std::vector<std::int32_t> positions;
   positions.reserve(selection.nodes.size());

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "dialog/node_selection.h"
 #include "driver/run.h"
 #include "platform/stdio/console_message_box.h"
 #include "platform/stdio/stdio_console.h"
@@ -54,9 +55,16 @@ int runInteractiveOnThisMachine(int& argc, char** argv) {
   StdioConsole console(stdin, stdout);
   ConsoleMessageBox consoleMessageBox(console);
 #ifdef QTV_WITH_QT
-  if (const auto qt = startQtPlatform(argc, argv)) {
+  if (const auto qt = startQtPlatform(argc, argv, selectedPositions)) {
     Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog()};
-    return runInteractive(platform, std::cerr);
+    try {
+      return runInteractive(platform, std::cerr);
+    } catch (const std::exception& failure) {
+      // Started from a desktop, the user may see no console: the failure is shown in a box
+      // too, and reported on standard error as in every run.
+      qt->showFatalError(failure.what());
+      throw;
+    }
   }
 #else
   (void)argc;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qtv {
 
@@ -85,6 +86,12 @@ inline constexpr int kDialogFailed = -1;
 
 // Called with the id of the control the user changed.
 using ControlHandler = std::function<void(int controlId)>;
+
+// The positions (1-based, ascending) of the list items that a typed selection such as
+// "2,5,10-20" or "all" names, given the node number each item shows (0 for an item showing
+// none). Throws an exception whose message tells the user what is wrong with the text.
+using ListSelectionParser =
+    std::function<std::vector<std::int32_t>(std::string_view text, std::span<const std::int32_t> itemNodes)>;
 
 // A modal dialog built from a template that keeps a value for every control. The handler of a
 // control runs on the user's changes only (an edit box: every change of its text; a check box:

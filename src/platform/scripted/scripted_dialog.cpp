@@ -42,8 +42,8 @@ std::optional<std::int32_t> itemNode(std::string_view text) {
 
 }  // namespace
 
-ScriptedDialog::ScriptedDialog(std::vector<DialogScript> attempts, bool openFails)
-    : attempts_(std::move(attempts)), openFails_(openFails) {}
+ScriptedDialog::ScriptedDialog(std::vector<DialogScript> attempts, bool openFails, ListSelectionParser parser)
+    : attempts_(std::move(attempts)), openFails_(openFails), parser_(std::move(parser)) {}
 
 bool ScriptedDialog::open(const DialogTemplate& dialogTemplate) {
   if (isOpen_) scriptFault("opened twice without release");
@@ -260,6 +260,15 @@ std::optional<int> ScriptedDialog::play(const UserAction& action) {
               positions.push_back(found->second);
             }
             selectOnly(selection.listId, positions);
+            return std::nullopt;
+          },
+          [&](const user::TypeSelection& typing) -> std::optional<int> {
+            if (!parser_) scriptFault("no selection parser for a typed selection");
+            const std::vector<std::string>& items = control(typing.listId, ControlKind::ListBox).state.items;
+            std::vector<std::int32_t> itemNodes;
+            itemNodes.reserve(items.size());
+            for (const std::string& item : items) itemNodes.push_back(itemNode(item).value_or(0));
+            selectOnly(typing.listId, parser_(typing.text, itemNodes));
             return std::nullopt;
           },
           [](const user::PressOk&) -> std::optional<int> { return kDialogOk; },

@@ -57,6 +57,13 @@ struct SelectNodes {
   int listId;
   std::vector<std::int32_t> nodes;
 };
+// Types a selection text ("2,5,10-20", "all") into the list's selection box and confirms it:
+// the items the dialog's parser names become the whole selection, in one change. A text the
+// parser refuses ends the play with the parser's exception.
+struct TypeSelection {
+  int listId;
+  std::string text;
+};
 struct PressOk {};
 struct PressCancel {};
 // The facility breaks down while the dialog is shown: runModal() gives kDialogFailed.
@@ -65,7 +72,7 @@ struct FailModal {};
 
 using UserAction = std::variant<user::TypeText, user::ClearText, user::ReplaceText, user::Click, user::Check,
                                 user::ToggleItem, user::SelectItems, user::SelectAll,
-                                user::SelectNodes, user::PressOk, user::PressCancel,
+                                user::SelectNodes, user::TypeSelection, user::PressOk, user::PressCancel,
                                 user::FailModal>;
 // The actions of one dialog attempt, from opening to closing.
 using DialogScript = std::vector<UserAction>;
@@ -88,9 +95,10 @@ class ScriptedDialog : public DialogFacility {
  public:
   // runModal() plays attempts[0], then attempts[1], ...; with no attempt left the user closes
   // the dialog (kDialogCancel). An attempt that ends without a press closes it the same way.
-  // openFails: the dialog can never be opened.
+  // openFails: the dialog can never be opened. The parser reads the texts of TypeSelection.
   ScriptedDialog() = default;
-  explicit ScriptedDialog(std::vector<DialogScript> attempts, bool openFails = false);
+  explicit ScriptedDialog(std::vector<DialogScript> attempts, bool openFails = false,
+                          ListSelectionParser parser = {});
 
   bool open(const DialogTemplate& dialogTemplate) override;
   void setHandler(int controlId, ControlHandler handler) override;
@@ -138,6 +146,7 @@ class ScriptedDialog : public DialogFacility {
   std::vector<DialogScript> attempts_;
   std::size_t nextAttempt_ = 0;
   bool openFails_ = false;
+  ListSelectionParser parser_;
   bool isOpen_ = false;
   int openCount_ = 0;
   int releaseCount_ = 0;

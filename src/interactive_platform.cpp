@@ -64,9 +64,16 @@ int runInteractiveOnThisMachine(int& argc, char** argv) {
   ConsoleErrorStream errors(console);
   ConsoleMessageBox consoleMessageBox(console);
 #ifdef QTV_WITH_QT
-  if (const auto qt = startQtPlatform(argc, argv)) {
+  if (const auto qt = startQtPlatform(argc, argv, selectedPositions)) {
     Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog()};
-    return runInteractive(platform, errors);
+    try {
+      return runInteractive(platform, errors);
+    } catch (const std::exception& failure) {
+      // Started from a desktop, the user may see no console: the failure is shown in a box
+      // too, and reported on standard error as in every run.
+      qt->showFatalError(failure.what());
+      throw;
+    }
   }
 #else
   (void)argc;

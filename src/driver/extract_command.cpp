@@ -44,14 +44,6 @@ std::vector<std::string_view> splitList(std::string_view list) {
   }
 }
 
-std::vector<std::int32_t> nodeNumbers(std::string_view text, std::int32_t nodeCount) {
-  try {
-    return parseNodeSelection(text, nodeCount);
-  } catch (const UsageError& error) {
-    throw UsageError(std::string("--nodes: ") + error.what());
-  }
-}
-
 struct Choice {
   std::string_view longName;
   std::string_view shortName;
@@ -100,11 +92,7 @@ DialogScript userActions(const ExtractOptions& options, const AnalysisDescriptio
     }
     for (auto& action : checkBoxActions("--directions", *options.directions, directions)) script.push_back(action);
   }
-  if (namesEveryNode(options.nodes)) {
-    script.push_back(user::SelectAll{IDC_NODES});
-  } else {
-    script.push_back(user::SelectNodes{IDC_NODES, nodeNumbers(options.nodes, description.nodeCount)});
-  }
+  script.push_back(user::TypeSelection{IDC_NODES, options.nodes});
   script.push_back(user::PressOk{});
   return script;
 }
@@ -117,11 +105,16 @@ int runExtract(const ExtractOptions& options, Console& console, std::ostream& er
   }
   RunParameters parameters;
   const AnalysisDescription description = readDescriptionForRun(options.workDirectory, parameters);
-  ScriptedDialog dialog({userActions(options, description)});
+  // The nodes are typed as into the list's selection box, so they name the same items there.
+  ScriptedDialog dialog({userActions(options, description)}, false, selectedPositions);
   ScriptedFileOpenBox noFileBox;
   RefusingMessageBox messageBox(errors);
   Platform platform{console, noFileBox, messageBox, dialog};
-  obtainRunParameters(platform, description, parameters);
+  try {
+    obtainRunParameters(platform, description, parameters);
+  } catch (const UsageError& error) {
+    throw UsageError(std::string("--nodes: ") + error.what());  // only the node text can be refused here
+  }
   produceHistoryFiles(options.workDirectory, description, parameters, console);
   return 0;
 }

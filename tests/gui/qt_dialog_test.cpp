@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -139,11 +140,35 @@ TEST_F(QtDialogTest, StylesFollowTheTemplate) {
   EXPECT_EQ(summary->frameShadow(), QFrame::Sunken);
   auto* startTime = qobject_cast<QLabel*>(dialog.controlAt(3));
   EXPECT_EQ(startTime->frameShape(), QFrame::NoFrame);
-  EXPECT_FALSE(startTime->wordWrap());
-  EXPECT_TRUE(qobject_cast<QLabel*>(dialog.controlAt(12))->wordWrap());  // "Step Frequency (integer)"
+  // A one-line label stands level with the text of the edit box beside it, which the box
+  // centres; texts of several lines start at the top.
+  EXPECT_EQ(startTime->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+  EXPECT_NEAR(startTime->geometry().center().y(), widget<QLineEdit>(IDC_START_TIME)->geometry().center().y(), 1);
+  EXPECT_NEAR(qobject_cast<QLabel*>(dialog.controlAt(4))->geometry().center().y(),
+              widget<QLineEdit>(IDC_END_TIME)->geometry().center().y(), 1);
+  EXPECT_EQ(qobject_cast<QLabel*>(dialog.controlAt(12))->alignment(), Qt::AlignLeft | Qt::AlignTop);
+  EXPECT_EQ(summary->alignment(), Qt::AlignLeft | Qt::AlignTop);
   auto* list = widget<QListView>(IDC_NODES);
   EXPECT_EQ(list->selectionMode(), QAbstractItemView::MultiSelection);
   EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// The caption stands on the frame's top line: rendered, the first row of the frame's line lies
+// within the caption's height (a style's own group box draws it below the caption).
+TEST_F(QtDialogTest, TheGroupCaptionStandsOnTheFrameLine) {
+  showForm();
+  auto* frame = qobject_cast<QGroupBox*>(dialog.controlAt(8));
+  ASSERT_NE(frame, nullptr);
+  const QImage image = frame->grab().toImage();
+  const int column = image.width() / 2 * static_cast<int>(image.devicePixelRatio());  // right of the caption
+  const QRgb background = frame->palette().window().color().rgb();
+  int lineRow = -1;
+  for (int row = 0; row < image.height() && lineRow < 0; ++row) {
+    if (image.pixel(column, row) != background) lineRow = row;
+  }
+  const int captionHeight = frame->fontMetrics().height() * static_cast<int>(image.devicePixelRatio());
+  EXPECT_GT(lineRow, 0);
+  EXPECT_LT(lineRow, captionHeight);
 }
 
 TEST_F(QtDialogTest, GroupBoxStaysBehindTheControlsItSurrounds) {

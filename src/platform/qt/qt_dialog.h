@@ -9,11 +9,11 @@
 #include "platform/platform.h"
 
 class QDialog;
-class QListView;
-class QStringListModel;
 class QWidget;
 
 namespace qtv {
+
+class QtListBox;
 
 // A font's dialog base units in pixels: a horizontal dialog unit is a quarter of the average
 // character width, a vertical one an eighth of the character height.
@@ -27,10 +27,11 @@ DialogBaseUnits dialogBaseUnits(const QFont& font);
 // The template's font, or the closest sans-serif the system has, at the template's size.
 QFont dialogFont(const DialogTemplate& dialogTemplate);
 
-// Needs a QApplication; open() fails without one.
+// Needs a QApplication; open() fails without one. With a parser, list boxes offer to select
+// items by a typed text in their context menu.
 class QtDialog final : public DialogFacility {
  public:
-  QtDialog();
+  explicit QtDialog(ListSelectionParser parser = {});
   ~QtDialog() override;
 
   bool open(const DialogTemplate& dialogTemplate) override;
@@ -56,14 +57,14 @@ class QtDialog final : public DialogFacility {
  private:
   QWidget* createControl(const ControlTemplate& control);
   void userChanged(int controlId);
-  QListView* list(int listId) const;
-  QStringListModel* listModel(int listId) const;
+  QtListBox* list(int listId) const;
 
   struct Control {
     int id;
     QWidget* widget;  // owned by dialog_
   };
 
+  ListSelectionParser parser_;
   std::unique_ptr<QDialog> dialog_;
   std::vector<Control> controls_;  // template order
   std::unordered_map<int, ControlHandler> handlers_;

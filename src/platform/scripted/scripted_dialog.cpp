@@ -24,8 +24,8 @@ struct Overloaded : Ts... {
 
 }  // namespace
 
-ScriptedDialog::ScriptedDialog(std::vector<DialogScript> attempts, bool openFails)
-    : attempts_(std::move(attempts)), openFails_(openFails) {}
+ScriptedDialog::ScriptedDialog(std::vector<DialogScript> attempts, bool openFails, ListSelectionParser parser)
+    : attempts_(std::move(attempts)), openFails_(openFails), parser_(std::move(parser)) {}
 
 bool ScriptedDialog::open(const DialogTemplate& dialogTemplate) {
   if (model_.isOpen()) scriptFault("opened twice without release");
@@ -187,6 +187,15 @@ std::optional<int> ScriptedDialog::selectNodes(const user::SelectNodes& selectio
   return select(selection.listId, positions);
 }
 
+std::optional<int> ScriptedDialog::typeSelection(const user::TypeSelection& typing) {
+  if (!parser_) scriptFault("no selection parser for a typed selection");
+  const std::vector<std::string>& items = control(typing.listId, ControlKind::ListBox).items;
+  std::vector<std::int32_t> itemNodes;
+  itemNodes.reserve(items.size());
+  for (const std::string& item : items) itemNodes.push_back(itemNodeNumber(item));
+  return select(typing.listId, parser_(typing.text, itemNodes));
+}
+
 std::optional<int> ScriptedDialog::act(const UserAction& action) {
   if (!model_.isOpen()) scriptFault("a user action without an open dialog");
   return std::visit(
@@ -217,6 +226,7 @@ std::optional<int> ScriptedDialog::act(const UserAction& action) {
             return select(selection.listId, every);
           },
           [&](const user::SelectNodes& selection) { return selectNodes(selection); },
+          [&](const user::TypeSelection& typing) { return typeSelection(typing); },
           [](const user::PressOk&) -> std::optional<int> { return kDialogOk; },
           [](const user::PressCancel&) -> std::optional<int> { return kDialogCancel; },
           [](const user::FailModal&) -> std::optional<int> { return kDialogFailed; },

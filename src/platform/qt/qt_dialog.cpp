@@ -115,10 +115,20 @@ QWidget* QtDialog::createControl(const ControlTemplate& control) {
     }
     case ControlKind::ListBox: {
       auto* view = new QtListBox(parser_, dialog);
-      QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, dialog, [this, id] {
-        selections_[id].valid = false;
-        if (!fillingList_) userChanged(id);
-      });
+      QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, dialog,
+                       [this, id](const QItemSelection& selected, const QItemSelection& deselected) {
+                         ItemSelection& selection = selections_[id];
+                         // Rows of a list being replaced lie beyond the new count: skipped.
+                         const auto mark = [&selection](const QItemSelection& ranges, bool state) {
+                           for (const QItemSelectionRange& range : ranges)
+                             for (int row = range.top(); row <= range.bottom(); ++row)
+                               if (static_cast<std::size_t>(row) < selection.itemCount())
+                                 selection.set(static_cast<std::size_t>(row), state);
+                         };
+                         mark(deselected, false);
+                         mark(selected, true);
+                         if (!fillingList_) userChanged(id);
+                       });
       return view;
     }
     case ControlKind::GroupBox:
@@ -178,7 +188,7 @@ void QtDialog::setItemCount(int listId, std::int32_t n) {
   fillingList_ = true;
   view->setItemCount(std::max<std::int32_t>(n, 0));
   fillingList_ = false;
-  selections_[listId].valid = false;
+  selections_[listId].reset(static_cast<std::size_t>(std::max<std::int32_t>(n, 0)));
 }
 
 void QtDialog::setItemText(int listId, std::int32_t position, std::string_view text) {
@@ -216,17 +226,7 @@ bool QtDialog::getChecked(int controlId) {
 std::int32_t QtDialog::getSelectedItem(int listId, std::int32_t k) {
   const QtListBox* view = list(listId);
   if (view == nullptr || k < 1) return 0;
-  SelectionCache& cache = selections_[listId];
-  if (!cache.valid) {
-    cache.rows.clear();
-    for (const QItemSelectionRange& range : view->selectionModel()->selection()) {
-      for (int row = range.top(); row <= range.bottom(); ++row) cache.rows.push_back(row + 1);
-    }
-    std::sort(cache.rows.begin(), cache.rows.end());
-    cache.rows.erase(std::unique(cache.rows.begin(), cache.rows.end()), cache.rows.end());
-    cache.valid = true;
-  }
-  return static_cast<std::size_t>(k) <= cache.rows.size() ? cache.rows[static_cast<std::size_t>(k) - 1] : 0;
+  return selections_[listId].selectedItem(k);
 }
 
 std::string QtDialog::getItemText(int listId, std::int32_t position, std::size_t fieldLength) {

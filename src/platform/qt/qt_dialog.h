@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/scripted/form_model.h"
 
 class QDialog;
 class QWidget;
@@ -71,13 +72,9 @@ class QtDialog final : public DialogFacility {
   // Set while the program itself changes a list, whose selection signals are then no user
   // change.
   bool fillingList_ = false;
-  // Selected rows of each list in ascending order, rebuilt on the first read after the
-  // selection changed, so reading k = 1, 2, 3, ... costs constant time per call.
-  struct SelectionCache {
-    bool valid = false;
-    std::vector<std::int32_t> rows;
-  };
-  std::unordered_map<int, SelectionCache> selections_;
+  // The selection of each list, kept from the view's selection changes as the terminal and
+  // the scripted dialog keep theirs.
+  std::unordered_map<int, ItemSelection> selections_;
 };
 
 }  // namespace qtv

@@ -330,7 +330,7 @@ TEST(QtRunSequence, CancelAnywhereEndsTheRun) {
        1,
        prompt,
        {},
-       "standard input: the input ended while the work directory was asked for\n",
+       "qtv: standard input: the input ended while the work directory was asked for\n",
        kCaseFiles},
       {"missing files box",
        {},

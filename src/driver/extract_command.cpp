@@ -1,6 +1,7 @@
 #include "driver/extract_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
 #include <set>
 #include <vector>
@@ -18,13 +19,21 @@ namespace qtv {
 
 namespace {
 
-// Nobody is there to answer a Retry/Cancel box: its text goes to standard error and the run
-// ends without writing any file.
+// The option behind each choice the dialog can refuse, known by the refusal's text.
+constexpr std::pair<std::string_view, std::string_view> kRefusedOptions[] = {
+    {"tStart", "--start"}, {"Step Frequency", "--every"}, {"No Node", "--nodes"}};
+
+// Nobody is there to answer a Retry/Cancel box: its text goes to standard error, after the
+// option it refuses, and the run ends without writing any file.
 class RefusingMessageBox : public MessageBox {
  public:
   explicit RefusingMessageBox(std::ostream& errors) : errors_(errors) {}
-  MessageBoxAnswer show(std::string_view text, std::string_view caption) override {
-    errors_ << caption << ':';
+  MessageBoxAnswer show(std::string_view text, std::string_view) override {
+    errors_ << "qtv: ";
+    for (const auto& [words, option] : kRefusedOptions) {
+      if (text.find(words) != std::string_view::npos) errors_ << option << ": ";
+    }
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
     for (char c : text) errors_ << (c == '\n' ? ' ' : c);
     errors_ << '\n';
     throw ProgramEnd{2};
@@ -34,12 +43,17 @@ class RefusingMessageBox : public MessageBox {
   std::ostream& errors_;
 };
 
-std::vector<std::string_view> splitList(std::string_view list) {
-  std::vector<std::string_view> parts;
+// The names of a list, without the blanks around them, in lower case.
+std::vector<std::string> splitList(std::string_view list) {
+  std::vector<std::string> names;
   for (;;) {
     const auto comma = list.find(',');
-    parts.push_back(list.substr(0, comma));
-    if (comma == std::string_view::npos) return parts;
+    std::string name(list.substr(0, comma));
+    name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
+    name.erase(name.find_last_not_of(' ') + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    names.push_back(std::move(name));
+    if (comma == std::string_view::npos) return names;
     list.remove_prefix(comma + 1);
   }
 }
@@ -54,12 +68,12 @@ struct Choice {
 std::vector<UserAction> checkBoxActions(std::string_view option, const std::string& list,
                                         std::span<const Choice> choices) {
   std::set<int> wanted;
-  for (const auto name : splitList(list)) {
+  for (const auto& name : splitList(list)) {
     const auto choice = std::find_if(choices.begin(), choices.end(), [&](const Choice& c) {
       return name == c.longName || name == c.shortName;
     });
     if (choice == choices.end()) {
-      throw UsageError(std::string(option) + ": unknown name '" + std::string(name) + "' in '" + list + "'");
+      throw UsageError(std::string(option) + ": unknown name '" + name + "' in '" + list + "'");
     }
     wanted.insert(choice->controlId);
   }

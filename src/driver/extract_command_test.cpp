@@ -86,8 +86,8 @@ TEST(ExtractCommand, ChoicesTheDialogRefusesEndWithStatusTwoAndNoFile) {
     std::optional<std::string> start, every;
     std::string message;
   } cases[] = {
-      {"0.5", std::nullopt, "QTV: Message: tStart must be less than TT (End Time)!\n"},
-      {std::nullopt, "0", "QTV: Message: Step Frequency must be a positive integer!\n"},
+      {"0.5", std::nullopt, "qtv: --start: tStart must be less than TT (End Time)!\n"},
+      {std::nullopt, "0", "qtv: --every: Step Frequency must be a positive integer!\n"},
   };
   for (const auto& c : cases) {
     Extract extract({work.path(), "2", c.start, std::nullopt, c.every, std::nullopt, std::nullopt});

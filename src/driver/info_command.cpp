@@ -14,7 +14,7 @@ namespace {
 
 struct NodeSet {
   std::int64_t count = 0;
-  std::string ranges;  // "1-4,9"
+  std::string ranges;  // "1-4, 9"
 };
 
 // The nodes 1 .. nodeCount for which `belongs` holds, as ascending ranges.
@@ -26,7 +26,7 @@ NodeSet nodesWhere(const AnalysisDescription& description, Predicate belongs) {
     const std::int64_t first = node;
     while (node < description.nodeCount && belongs(static_cast<std::int32_t>(node + 1))) ++node;
     set.count += node - first + 1;
-    if (!set.ranges.empty()) set.ranges += ',';
+    if (!set.ranges.empty()) set.ranges += ", ";
     set.ranges += integerText(static_cast<std::int32_t>(first));
     if (node > first) set.ranges += '-' + integerText(static_cast<std::int32_t>(node));
   }
@@ -77,7 +77,7 @@ std::string jsonRows(const std::vector<T>& values, std::int32_t dofPerNode) {
 }  // namespace
 
 void writeInfoSummary(const std::string& workDirectory, const AnalysisDescription& description,
-                      std::ostream& out) {
+                      const std::vector<ResultsFileExtent>& results, std::ostream& out) {
   const auto& d = description;
   out << "Work directory: " << workDirectory << '\n'
       << "Nodes: " << integerText(d.nodeCount) << '\n'
@@ -93,9 +93,13 @@ void writeInfoSummary(const std::string& workDirectory, const AnalysisDescriptio
   writeNodeSet("Nodes offered for selection: ",
                nodesWhere(d, [&d](std::int32_t node) { return d.hasFreeDof(node); }), out);
   out << "Language: " << (romanianFlag(d.languageText) ? "Romanian" : "English") << '\n';
+  for (const ResultsFileExtent& file : results) {
+    out << "Results: " << file.summary() << (file.complete() ? "" : ": an extraction would fail") << '\n';
+  }
 }
 
-void writeInfoJson(const AnalysisDescription& description, std::ostream& out) {
+void writeInfoJson(const AnalysisDescription& description, const std::vector<ResultsFileExtent>& results,
+                   std::ostream& out) {
   const auto& d = description;
   const std::pair<std::string_view, std::string> fields[] = {
       {"nodeCount", jsonValue(d.nodeCount)},
@@ -148,15 +152,26 @@ void writeInfoJson(const AnalysisDescription& description, std::ostream& out) {
     out << separator << key << "\": " << value;
     separator = ",\n  \"";
   }
-  out << "\n}\n";
+  out << ",\n  \"resultsFiles\": [";
+  separator = "\n    ";
+  for (const ResultsFileExtent& file : results) {
+    const nlohmann::ordered_json entry = {
+        {"file", file.name},           {"present", file.present},       {"problem", file.problem},
+        {"size", file.size},           {"stepBytes", file.stepBytes},   {"stepsHeld", file.stepsHeld},
+        {"stepsExpected", file.stepsExpected}, {"complete", file.complete()}, {"summary", file.summary()}};
+    out << separator << entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    separator = ",\n    ";
+  }
+  out << "\n  ]\n}\n";
 }
 
 int runInfoCommand(const std::string& workDirectory, bool json, std::ostream& out) {
   const AnalysisDescription description = readAnalysisDescription(workDirectory);
+  const std::vector<ResultsFileExtent> results = measureResultsFiles(workDirectory, description);
   if (json) {
-    writeInfoJson(description, out);
+    writeInfoJson(description, results, out);
   } else {
-    writeInfoSummary(workDirectory, description, out);
+    writeInfoSummary(workDirectory, description, results, out);
   }
   return 0;
 }

@@ -58,7 +58,7 @@ int runInteractive(Platform& platform, std::ostream& errors) {
   } catch (const ProgramEnd& end) {
     return end.status;
   } catch (const FatalError& error) {
-    errors << error.what() << '\n';
+    errors << "qtv: " << error.what() << '\n';
     return 1;
   }
 }

@@ -32,6 +32,9 @@ std::uint64_t wordsPerQuantity(std::int32_t dofPerNode) {
 
 }  // namespace
 
+std::uint64_t displacementRecordLength(std::int32_t dofPerNode) { return 32 * wordsPerQuantity(dofPerNode); }
+std::uint64_t accelerationRecordLength(std::int32_t dofPerNode) { return 16 * wordsPerQuantity(dofPerNode); }
+
 ResultsFile::ResultsFile(std::string path, std::uint64_t recordLength)
     : path_(std::move(path)), recordLength_(recordLength) {
   const int descriptor = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -97,9 +100,8 @@ void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t 
 }
 
 ResultsFiles::ResultsFiles(const std::string& workDirectory, std::int32_t dofPerNode)
-    : displacementsAndVelocities(workDirectoryFile(workDirectory, "u01.unf"),
-                                 32 * wordsPerQuantity(dofPerNode)),
-      accelerations(workDirectoryFile(workDirectory, "u2.unf"), 16 * wordsPerQuantity(dofPerNode)) {
+    : displacementsAndVelocities(workDirectoryFile(workDirectory, "u01.unf"), displacementRecordLength(dofPerNode)),
+      accelerations(workDirectoryFile(workDirectory, "u2.unf"), accelerationRecordLength(dofPerNode)) {
 }
 
 }  // namespace qtv

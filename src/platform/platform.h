@@ -79,7 +79,8 @@ struct DialogTemplate {
   std::span<const ControlTemplate> controls;  // template order = tab order
 };
 
-// Button ids of a closed dialog, as run modal reports them.
+// Button ids of a closed dialog, as run modal reports them; a template gives its OK and Cancel
+// buttons these ids.
 inline constexpr int kDialogOk = 1;
 inline constexpr int kDialogCancel = 2;
 inline constexpr int kDialogFailed = -1;

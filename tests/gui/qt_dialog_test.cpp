@@ -133,8 +133,8 @@ TEST_F(QtDialogTest, BuildsEveryControlOfTheTemplateInPlace) {
 }
 
 TEST_F(QtDialogTest, StylesFollowTheTemplate) {
-  EXPECT_TRUE(widget<QPushButton>(IDOK)->isDefault());
-  EXPECT_FALSE(widget<QPushButton>(IDCANCEL)->isDefault());
+  EXPECT_TRUE(widget<QPushButton>(kDialogOk)->isDefault());
+  EXPECT_FALSE(widget<QPushButton>(kDialogCancel)->isDefault());
   auto* summary = widget<QLabel>(IDC_SUMMARY);
   EXPECT_EQ(summary->frameShape(), QFrame::Panel);
   EXPECT_EQ(summary->frameShadow(), QFrame::Sunken);
@@ -181,17 +181,17 @@ TEST_F(QtDialogTest, GroupBoxStaysBehindTheControlsItSurrounds) {
 }
 
 TEST_F(QtDialogTest, TabOrderIsTemplateOrderOfTheTabStops) {
-  const std::vector<int> expected{IDOK,           IDCANCEL,           IDC_START_TIME,   IDC_END_TIME,  IDC_NODES,
+  const std::vector<int> expected{kDialogOk,           kDialogCancel,           IDC_START_TIME,   IDC_END_TIME,  IDC_NODES,
                                   IDC_PHASE_PLANE, IDC_STEP_FREQUENCY, IDC_DISPLACEMENT, IDC_VELOCITY,  IDC_ACCELERATION,
                                   IDC_DOF_X,      IDC_DOF_Y,          IDC_DOF_Z};
   std::vector<int> order;
-  QWidget* widget = dialog.control(IDOK);
+  QWidget* widget = dialog.control(kDialogOk);
   do {
     for (const int id : expected) {
       if (dialog.control(id) == widget) order.push_back(id);
     }
     widget = widget->nextInFocusChain();
-  } while (widget != dialog.control(IDOK) && order.size() <= expected.size());
+  } while (widget != dialog.control(kDialogOk) && order.size() <= expected.size());
   EXPECT_EQ(order, expected);
   // Labels and the frame take no focus.
   for (const std::size_t label : {3u, 4u, 8u, 9u, 12u, 19u}) {
@@ -217,8 +217,8 @@ TEST_F(QtDialogTest, ClosingButtonsAndKeysGiveTheButtonId) {
     int expected;
   };
   const std::vector<Case> cases{
-      {"OK clicked", [](QtDialog& d) { QTest::mouseClick(d.control(IDOK), Qt::LeftButton); }, kDialogOk},
-      {"Cancel clicked", [](QtDialog& d) { QTest::mouseClick(d.control(IDCANCEL), Qt::LeftButton); }, kDialogCancel},
+      {"OK clicked", [](QtDialog& d) { QTest::mouseClick(d.control(kDialogOk), Qt::LeftButton); }, kDialogOk},
+      {"Cancel clicked", [](QtDialog& d) { QTest::mouseClick(d.control(kDialogCancel), Qt::LeftButton); }, kDialogCancel},
       {"Enter in an edit box", [](QtDialog& d) { QTest::keyClick(d.control(IDC_START_TIME), Qt::Key_Return); },
        kDialogOk},
       {"Enter on a check box", [](QtDialog& d) { QTest::keyClick(d.control(IDC_DOF_X), Qt::Key_Enter); }, kDialogOk},

@@ -152,7 +152,7 @@ TEST(RunParametersWindowTest, TheUsersTypingAndClicksBecomeTheRunParameters) {
       selections.emplace_back(parameters.selectedNodes.begin(),
                               parameters.selectedNodes.begin() + parameters.selectedCount);
     }
-    QTest::mouseClick(dialog.control(IDOK), Qt::LeftButton);
+    QTest::mouseClick(dialog.control(kDialogOk), Qt::LeftButton);
   });
   EXPECT_EQ(showRunParametersDialog(dialog, console, description, parameters), kDialogOk);
   EXPECT_EQ(startTimes, (std::vector<float>{2.0f, 2.0f, 2.5f}));
@@ -227,7 +227,7 @@ TEST(RunParametersWindowTest, RendersTheFilledFormToAnImage) {
     whenModalShown([&](QWidget* window) {
       windowSize = window->size();
       image = window->grab().toImage();
-      QTest::mouseClick(dialog.control(IDCANCEL), Qt::LeftButton);
+      QTest::mouseClick(dialog.control(kDialogCancel), Qt::LeftButton);
     });
     EXPECT_EQ(showRunParametersDialog(dialog, console, description, parameters), kDialogCancel);
     ASSERT_FALSE(image.isNull());

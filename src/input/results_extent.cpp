@@ -1,0 +1,56 @@
+#include "input/results_extent.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "input/results_files.h"
+#include "input/work_directory.h"
+
+namespace qtv {
+
+namespace {
+
+ResultsFileExtent measure(const std::string& workDirectory, std::string name, std::uint64_t recordLength,
+                          const AnalysisDescription& description) {
+  ResultsFileExtent extent;
+  extent.name = std::move(name);
+  extent.stepsExpected = std::max<std::int64_t>(description.stepCount, 0);
+  extent.stepBytes = recordLength * static_cast<std::uint64_t>(std::max<std::int32_t>(description.nodeCount, 0));
+  std::error_code error;
+  const std::filesystem::path path = workDirectoryFile(workDirectory, extent.name);
+  const auto status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) {
+    extent.problem = "missing";
+    return extent;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    extent.problem = "not a regular file";
+    return extent;
+  }
+  extent.size = std::filesystem::file_size(path, error);
+  if (error) {
+    extent.problem = "cannot be measured: " + error.message();
+    return extent;
+  }
+  extent.present = true;
+  // A step of no bytes (no node or no degree of freedom) is held by any file.
+  extent.stepsHeld = extent.stepBytes == 0 ? extent.stepsExpected
+                                           : static_cast<std::int64_t>(extent.size / extent.stepBytes);
+  return extent;
+}
+
+}  // namespace
+
+std::string ResultsFileExtent::summary() const {
+  if (!present) return name + " " + problem;
+  return name + " holds " + std::to_string(stepsHeld) + " of " + std::to_string(stepsExpected) + " steps";
+}
+
+std::vector<ResultsFileExtent> measureResultsFiles(const std::string& workDirectory,
+                                                   const AnalysisDescription& description) {
+  return {measure(workDirectory, "u01.unf", displacementRecordLength(description.dofPerNode), description),
+          measure(workDirectory, "u2.unf", accelerationRecordLength(description.dofPerNode), description)};
+}
+
+}  // namespace qtv

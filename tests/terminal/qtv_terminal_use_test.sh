@@ -97,7 +97,7 @@ waitFor "$prompt"
 keys C-d
 waitFor "exit="
 expectScreen "$prompt
-standard input: the input ended while the work directory was asked for
+qtv: standard input: the input ended while the work directory was asked for
 icanon echo
 exit=1"
 

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 
-#include "dialog/run_parameters_dialog.h"
+#include "dialog/node_selection.h"
 #include "driver/run.h"
 #include "platform/stdio/console_message_box.h"
 #include "platform/stdio/stdio_console.h"
@@ -64,9 +65,17 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
   ConsoleErrorStream errors(console);
   ConsoleMessageBox consoleMessageBox(console);
 #ifdef QTV_WITH_QT
-  if (const auto qt = startQtPlatform(argc, argv)) {
+  if (const auto qt = startQtPlatform(argc, argv, selectedPositions)) {
     Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog(), files};
-    return runInteractive(platform, errors);
+    // Started from a desktop, the user may see no console: a failure that ends the run is
+    // shown in a box too, after its line on standard error as in every run.
+    std::ostringstream failure;
+    const int status = runInteractive(platform, failure);
+    std::string lines = failure.str();
+    errors << lines << std::flush;
+    while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+    if (!lines.empty()) qt->showFatalError(lines);
+    return status;
   }
 #else
   (void)argc;
@@ -76,7 +85,7 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
   const auto noTerminal = terminalUnavailable();
   if (!noTerminal) {
     TerminalMessageBox messageBox(consoleMessageBox);
-    TerminalDialog dialog(nodeListSelectionByText());
+    TerminalDialog dialog(selectedPositions);
     Platform platform{console, noFileOpenBox, messageBox, dialog, files};
     return runInteractive(platform, errors);
   }

@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
                "Without a subcommand it runs interactively: choose the work directory, then the nodes,\n"
                "the time window, the quantities and the directions in the dialog."};
   app.require_subcommand(0, 1);
+  app.set_version_flag("--version", std::string("qtv ") + QTV_VERSION);
+  // Every error line starts with the program's name, then the option or file it concerns.
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return std::string("qtv: ") + error.what() + "\nRun with --help for more information.\n";
+  });
 
   qtv::ExtractOptions extract;
   auto* extractCommand = app.add_subcommand(
@@ -28,7 +33,7 @@ int main(int argc, char** argv) {
       ->required();
   extractCommand->add_option("--nodes", extract.nodes, "node numbers and ranges (2,5,10-20) or 'all'")->required();
   extractCommand->add_option("--start", extract.start, "Start Time as typed in the dialog (default 0.0)");
-  extractCommand->add_option("--end", extract.end, "End Time as typed in the dialog (default TT)");
+  extractCommand->add_option("--end", extract.end, "End Time as first shown in the dialog: TT to 7 digits");
   extractCommand->add_option("--every", extract.every, "Step Frequency as typed in the dialog (default 1)");
   extractCommand->add_option("--quantities", extract.quantities,
                              "displacement,velocity,acceleration,phase or d,v,a,p (default displacement)");
@@ -52,11 +57,9 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
   } catch (const CLI::ParseError& error) {
-    app.exit(error);
-    return 2;
+    // --help and --version end with status 0 after their text; a usage error with status 2.
+    return app.exit(error) == 0 ? 0 : 2;
   }
 
   qtv::PosixFileSystem files;

@@ -9,8 +9,8 @@ namespace {
 using enum ControlKind;
 
 constexpr std::array<ControlTemplate, 20> kControls{{
-    {IDOK, PushButton, "OK", 161, 244, 45, 15, /*defaultButton=*/true},
-    {IDCANCEL, PushButton, "Cancel", 7, 245, 40, 14},
+    {kDialogOk, PushButton, "OK", 161, 244, 45, 15, /*defaultButton=*/true},
+    {kDialogCancel, PushButton, "Cancel", 7, 245, 40, 14},
     {IDC_SUMMARY, StaticText, "", 15, 19, 184, 26, false, /*sunkenBorder=*/true},
     {kNoControlId, StaticText, "Start Time", 12, 63, 32, 10},
     {kNoControlId, StaticText, "End Time", 116, 63, 31, 9},

@@ -5,8 +5,6 @@
 namespace qtv {
 
 inline constexpr int IDD_RUN_PARAMETERS = 101;
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
 inline constexpr int IDC_SUMMARY = 1000;
 inline constexpr int IDC_START_TIME = 1001;
 inline constexpr int IDC_END_TIME = 1002;

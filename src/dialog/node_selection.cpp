@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -35,17 +36,36 @@ std::int32_t nodeNumber(std::string_view digits, std::string_view entry, std::in
   return static_cast<std::int32_t>(number);
 }
 
-// The closed range of node numbers one entry names: "7" or "10-20".
-std::pair<std::int32_t, std::int32_t> entryRange(std::string_view entry, std::int32_t lastNode) {
+// One entry of a selection text: a node ("7") or a range ("10-20"), checked against lastNode.
+struct Entry {
+  std::string_view text;
+  std::int32_t first, last;
+  bool isRange;
+};
+
+Entry readEntry(std::string_view entry, std::int32_t lastNode) {
   const auto dash = entry.find('-', 1);
   if (dash == std::string_view::npos) {
     const auto node = nodeNumber(entry, entry, lastNode);
-    return {node, node};
+    return {entry, node, node, false};
   }
   const auto first = nodeNumber(trimmed(entry.substr(0, dash)), entry, lastNode);
   const auto last = nodeNumber(trimmed(entry.substr(dash + 1)), entry, lastNode);
   if (last < first) refuse(entry, "the range runs backwards");
-  return {first, last};
+  return {entry, first, last, true};
+}
+
+// The entries of a text that is not "all", each checked before any is expanded.
+std::vector<Entry> readEntries(std::string_view text, std::int32_t lastNode) {
+  std::vector<Entry> entries;
+  for (std::string_view rest = text;;) {
+    const auto comma = rest.find(',');
+    const auto entry = trimmed(rest.substr(0, comma));
+    if (entry.empty()) refuse(text, trimmed(text).empty() ? "no node given" : "an empty entry between commas");
+    entries.push_back(readEntry(entry, std::max<std::int32_t>(lastNode, 0)));
+    if (comma == std::string_view::npos) return entries;
+    rest.remove_prefix(comma + 1);
+  }
 }
 
 }  // namespace
@@ -64,24 +84,16 @@ std::vector<std::int32_t> parseNodeSelection(std::string_view text, std::int32_t
     for (std::int32_t node = 1; node <= lastNode; ++node) every[static_cast<std::size_t>(node - 1)] = node;
     return every;
   }
-  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
-  for (std::string_view rest = text;;) {
-    const auto comma = rest.find(',');
-    const auto entry = trimmed(rest.substr(0, comma));
-    if (entry.empty()) refuse(text, trimmed(text).empty() ? "no node given" : "an empty entry between commas");
-    ranges.push_back(entryRange(entry, lastNode));
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  // Every range lies within 1..lastNode: merged, they expand to at most lastNode numbers.
-  std::sort(ranges.begin(), ranges.end());
+  std::vector<Entry> entries = readEntries(text, lastNode);
+  // Every entry lies within 1..lastNode: merged, they expand to at most lastNode numbers.
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
   std::vector<std::int32_t> nodes;
   std::int64_t next = 1;  // the smallest node not yet taken
-  for (const auto& [first, last] : ranges) {
-    for (std::int64_t node = std::max<std::int64_t>(first, next); node <= last; ++node) {
+  for (const Entry& entry : entries) {
+    for (std::int64_t node = std::max<std::int64_t>(entry.first, next); node <= entry.last; ++node) {
       nodes.push_back(static_cast<std::int32_t>(node));
     }
-    next = std::max<std::int64_t>(next, std::int64_t{last} + 1);
+    next = std::max<std::int64_t>(next, std::int64_t{entry.last} + 1);
   }
   return nodes;
 }
@@ -92,21 +104,24 @@ std::vector<std::int32_t> selectedPositions(std::string_view text, std::span<con
     for (std::size_t i = 0; i < offeredNodes.size(); ++i) positions.push_back(static_cast<std::int32_t>(i + 1));
     return positions;
   }
-  std::vector<std::pair<std::int32_t, std::int32_t>> positionOfNode;  // (node, position), by node
-  positionOfNode.reserve(offeredNodes.size());
+  std::vector<std::pair<std::int32_t, std::int32_t>> byNode;  // (node, position), ascending
+  byNode.reserve(offeredNodes.size());
   for (std::size_t i = 0; i < offeredNodes.size(); ++i) {
-    positionOfNode.emplace_back(offeredNodes[i], static_cast<std::int32_t>(i + 1));
+    if (offeredNodes[i] > 0) byNode.emplace_back(offeredNodes[i], static_cast<std::int32_t>(i + 1));
   }
-  std::sort(positionOfNode.begin(), positionOfNode.end());
-  const std::int32_t lastNode = positionOfNode.empty() ? 0 : positionOfNode.back().first;
-  for (const std::int32_t node : parseNodeSelection(text, lastNode)) {
-    const auto found = std::lower_bound(positionOfNode.begin(), positionOfNode.end(), std::pair{node, 0});
-    if (found == positionOfNode.end() || found->first != node) {
-      throw UsageError("node " + std::to_string(node) + " is not offered by the node list");
+  std::sort(byNode.begin(), byNode.end());
+  const std::int32_t lastNode = byNode.empty() ? 0 : byNode.back().first;
+  for (const Entry& entry : readEntries(text, lastNode)) {
+    const auto from = std::lower_bound(byNode.begin(), byNode.end(), std::pair{entry.first, 0});
+    const auto to = std::upper_bound(from, byNode.end(), std::pair{entry.last, std::numeric_limits<std::int32_t>::max()});
+    if (!entry.isRange && from == to) {
+      throw UsageError("node " + std::to_string(entry.first) + " is not offered by the node list");
     }
-    positions.push_back(found->second);
+    if (from == to) refuse(entry.text, "the node list offers no node in this range");
+    for (auto offered = from; offered != to; ++offered) positions.push_back(offered->second);
   }
   std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
   return positions;
 }
 

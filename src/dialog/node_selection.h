@@ -20,8 +20,10 @@ std::vector<std::int32_t> parseNodeSelection(std::string_view text, std::int32_t
 bool namesEveryNode(std::string_view text);
 
 // The positions (from 1, ascending) of the list items a text selects, where item i shows node
-// offeredNodes[i - 1]: "all" selects every item, and a named node the list does not offer is a
-// UsageError. Numbers are checked against the largest node offered.
+// offeredNodes[i - 1] (0 for an item showing none): "all" selects every item, a range the
+// items of the nodes in it that the list offers. A single node the list does not offer, or a
+// range in which it offers none, is a UsageError; numbers are checked against the largest
+// node offered.
 std::vector<std::int32_t> selectedPositions(std::string_view text, std::span<const std::int32_t> offeredNodes);
 
 }  // namespace qtv

@@ -80,16 +80,26 @@ TEST(NodeSelection, HugeRangesAreCheckedBeforeTheyAreExpanded) {
 }
 
 // A list that offers nodes 2, 3, 5 and 7 (1, 4 and 6 are fully restrained).
-TEST(NodeSelection, SelectsTheItemsShowingTheNamedNodes) {
+TEST(NodeSelection, SelectsTheItemsOfTheOfferedNodesItNames) {
   const Nodes offered{2, 3, 5, 7};
-  EXPECT_EQ(selectedPositions("7,2-3", offered), (Nodes{1, 2, 4}));
-  EXPECT_EQ(selectedPositions("5", offered), (Nodes{3}));
-  EXPECT_EQ(selectedPositions("All", offered), (Nodes{1, 2, 3, 4}));
+  const struct {
+    std::string_view text;
+    Nodes positions;
+  } cases[] = {
+      {"7,2-3", {1, 2, 4}},
+      {"5", {3}},
+      {"1-5", {1, 2, 3}},  // a range takes the offered nodes in it
+      {"3-7,5", {2, 3, 4}},
+      {"All", {1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(selectedPositions(c.text, offered), c.positions) << c.text;
+
   const struct {
     std::string_view text;
     std::string message;
   } refused[] = {
-      {"2-5", "node 4 is not offered by the node list"},
+      {"2,4", "node 4 is not offered by the node list"},
+      {"4-4", "'4-4': the node list offers no node in this range"},
       {"8", "'8': the last node is 7"},
       {"2,x", "'x': not a node number"},
   };
@@ -101,6 +111,15 @@ TEST(NodeSelection, SelectsTheItemsShowingTheNamedNodes) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }
+}
+
+// Items far apart in a large list, and a range up to the largest node number there is.
+TEST(NodeSelection, SelectedPositionsHoldAtTheEndsOfTheNumberRange) {
+  constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+  const Nodes offered{1, 1000000, kMax - 1, kMax};
+  EXPECT_EQ(selectedPositions("999999-2147483647", offered), (Nodes{2, 3, 4}));
+  EXPECT_EQ(selectedPositions("2147483647", offered), (Nodes{4}));
+  EXPECT_EQ(selectedPositions("1", Nodes{0, 1}), (Nodes{2}));  // an empty item shows no node
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 #include <charconv>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "dialog/dialog_template.h"
-#include "dialog/node_selection.h"
 #include "dialog/summary_text.h"
 #include "text/language.h"
 #include "text/number_text.h"
@@ -207,21 +205,6 @@ int showRunParametersDialog(DialogFacility& dialog, Console& console,
   fillNodeList(dialog, description);
 
   return dialog.runModal();
-}
-
-SelectionByText nodeListSelectionByText() {
-  return {"Select nodes", "2,5,10-20 or all",
-          [](std::string_view text, const std::vector<std::string>& items) -> TypedSelection {
-            // Items show their node as the program reads it back when the user presses OK.
-            std::vector<std::int32_t> offeredNodes(items.size());
-            for (std::size_t i = 0; i < items.size(); ++i)
-              offeredNodes[i] = leadingInteger(fixedField(items[i], kItemFieldLength));
-            try {
-              return {selectedPositions(text, offeredNodes), {}};
-            } catch (const UsageError& error) {
-              return {{}, error.what()};
-            }
-          }};
 }
 
 }  // namespace qtv

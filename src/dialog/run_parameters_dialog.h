@@ -7,7 +7,6 @@
 #include "history/run_parameters.h"
 #include "input/analysis_description.h"
 #include "platform/platform.h"
-#include "platform/typed_selection.h"
 
 namespace qtv {
 
@@ -25,9 +24,5 @@ int showRunParametersDialog(DialogFacility& dialog, Console& console,
 // The control handler: re-reads the whole form into `parameters`.
 void onControlChanged(DialogFacility& dialog, const AnalysisDescription& description,
                       RunParameters& parameters);
-
-// The node list's selection by typed text ("2,5,10-20" or "all", read as `qtv extract --nodes`
-// reads it), for the front ends that offer a box for it. An error is the line to show.
-SelectionByText nodeListSelectionByText();
 
 }  // namespace qtv

@@ -13,7 +13,7 @@ int exitStatus(const std::function<int()>& command, std::ostream& errors) {
   } catch (const ProgramEnd& end) {
     return end.status;
   } catch (const FatalError& error) {
-    errors << error.what() << '\n';
+    errors << "qtv: " << error.what() << '\n';
     return 1;
   } catch (const UsageError& error) {
     errors << "qtv: " << error.what() << "\nRun with --help for more information.\n";

@@ -5,8 +5,8 @@
 
 namespace qtv {
 
-// Runs `command` and returns its status. A ProgramEnd gives its own status; a FatalError its
-// line and 1; a UsageError "qtv: " and its text, a hint and 2; running out of memory, or any
+// Runs `command` and returns its status. A ProgramEnd gives its own status; a FatalError "qtv: "
+// and its line, and 1; a UsageError "qtv: " and its text, a hint and 2; running out of memory, or any
 // other exception, one "qtv: " line and 1. Nothing escapes, so no run ends in abort().
 int exitStatus(const std::function<int()>& command, std::ostream& errors);
 

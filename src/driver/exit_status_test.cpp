@@ -26,7 +26,7 @@ TEST(ExitStatus, EveryWayACommandEndsGivesOneStatusAndAtMostOneMessage) {
       {"cancel", []() -> int { throw ProgramEnd{0}; }, 0, ""},
       {"refused choice", []() -> int { throw ProgramEnd{2}; }, 2, ""},
       {"fatal", []() -> int { throw FatalError("work/u2.unf: cannot open: No such file or directory"); }, 1,
-       "work/u2.unf: cannot open: No such file or directory\n"},
+       "qtv: work/u2.unf: cannot open: No such file or directory\n"},
       {"usage", []() -> int { throw UsageError("--nodes: '0' is not a node number"); }, 2,
        "qtv: --nodes: '0' is not a node number\nRun with --help for more information.\n"},
       {"memory", []() -> int { throw std::bad_alloc(); }, 1, "qtv: there is not enough memory for this run\n"},

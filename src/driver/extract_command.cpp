@@ -1,6 +1,7 @@
 #include "driver/extract_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
 #include <set>
 #include <vector>
@@ -19,13 +20,21 @@ namespace qtv {
 
 namespace {
 
-// Nobody is there to answer a Retry/Cancel box: its text goes to standard error and the run
-// ends without writing any file.
+// The option behind each choice the dialog can refuse, known by the refusal's text.
+constexpr std::pair<std::string_view, std::string_view> kRefusedOptions[] = {
+    {"tStart", "--start"}, {"Step Frequency", "--every"}, {"No Node", "--nodes"}};
+
+// Nobody is there to answer a Retry/Cancel box: its text goes to standard error, after the
+// option it refuses, and the run ends without writing any file.
 class RefusingMessageBox : public MessageBox {
  public:
   explicit RefusingMessageBox(std::ostream& errors) : errors_(errors) {}
-  MessageBoxAnswer show(std::string_view text, std::string_view caption) override {
-    errors_ << caption << ':';
+  MessageBoxAnswer show(std::string_view text, std::string_view) override {
+    errors_ << "qtv: ";
+    for (const auto& [words, option] : kRefusedOptions) {
+      if (text.find(words) != std::string_view::npos) errors_ << option << ": ";
+    }
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
     for (char c : text) errors_ << (c == '\n' ? ' ' : c);
     errors_ << '\n';
     throw ProgramEnd{2};
@@ -35,21 +44,18 @@ class RefusingMessageBox : public MessageBox {
   std::ostream& errors_;
 };
 
-std::vector<std::string_view> splitList(std::string_view list) {
-  std::vector<std::string_view> parts;
+// The names of a list, without the blanks around them, in lower case.
+std::vector<std::string> splitList(std::string_view list) {
+  std::vector<std::string> names;
   for (;;) {
     const auto comma = list.find(',');
-    parts.push_back(list.substr(0, comma));
-    if (comma == std::string_view::npos) return parts;
+    std::string name(list.substr(0, comma));
+    name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
+    name.erase(name.find_last_not_of(' ') + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    names.push_back(std::move(name));
+    if (comma == std::string_view::npos) return names;
     list.remove_prefix(comma + 1);
-  }
-}
-
-std::vector<std::int32_t> nodeNumbers(std::string_view text, std::int32_t nodeCount) {
-  try {
-    return parseNodeSelection(text, nodeCount);
-  } catch (const UsageError& error) {
-    throw UsageError(std::string("--nodes: ") + error.what());
   }
 }
 
@@ -63,12 +69,12 @@ struct Choice {
 std::vector<UserAction> checkBoxActions(std::string_view option, const std::string& list,
                                         std::span<const Choice> choices) {
   std::set<int> wanted;
-  for (const auto name : splitList(list)) {
+  for (const auto& name : splitList(list)) {
     const auto choice = std::find_if(choices.begin(), choices.end(), [&](const Choice& c) {
       return name == c.longName || name == c.shortName;
     });
     if (choice == choices.end()) {
-      throw UsageError(printableText(std::string(option) + ": unknown name '" + std::string(name) + "' in '" + list + "'"));
+      throw UsageError(printableText(std::string(option) + ": unknown name '" + name + "' in '" + list + "'"));
     }
     wanted.insert(choice->controlId);
   }
@@ -101,11 +107,7 @@ DialogScript userActions(const ExtractOptions& options, const AnalysisDescriptio
     }
     for (auto& action : checkBoxActions("--directions", *options.directions, directions)) script.push_back(action);
   }
-  if (namesEveryNode(options.nodes)) {
-    script.push_back(user::SelectAll{IDC_NODES});
-  } else {
-    script.push_back(user::SelectNodes{IDC_NODES, nodeNumbers(options.nodes, description.nodeCount)});
-  }
+  script.push_back(user::TypeSelection{IDC_NODES, options.nodes});
   script.push_back(user::PressOk{});
   return script;
 }
@@ -118,11 +120,16 @@ int runExtract(const ExtractOptions& options, Console& console, FileSystem& file
   }
   RunParameters parameters;
   const AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters);
-  ScriptedDialog dialog({userActions(options, description)});
+  // The nodes are typed as into the list's selection box, so they name the same items there.
+  ScriptedDialog dialog({userActions(options, description)}, false, selectedPositions);
   ScriptedFileOpenBox noFileBox;
   RefusingMessageBox messageBox(errors);
   Platform platform{console, noFileBox, messageBox, dialog, files};
-  obtainRunParameters(platform, description, parameters);
+  try {
+    obtainRunParameters(platform, description, parameters);
+  } catch (const UsageError& error) {
+    throw UsageError(std::string("--nodes: ") + error.what());  // only the node text can be refused here
+  }
   produceHistoryFiles(files, options.workDirectory, description, parameters, console);
   return 0;
 }

@@ -49,6 +49,7 @@ TEST(ExtractCommand, OptionsActAsTheUserInTheDialog) {
       {"2", std::nullopt, std::nullopt, {"2z.dep"}},
       {"3-4", "a,p", "x,y", {"3x.acc", "3x.faz", "3y.acc", "3y.faz", "4x.acc", "4x.faz", "4y.acc", "4y.faz"}},
       {"5,2", "velocity", "z", {"2z.vit", "5z.vit"}},
+      {"1-3", "v", "z", {"2z.vit", "3z.vit"}},  // node 1 is restrained: the range takes 2 and 3
       {"all", "d", "x", {"2x.dep", "3x.dep", "4x.dep", "5x.dep"}},
   };
   for (const auto& c : cases) {
@@ -87,8 +88,8 @@ TEST(ExtractCommand, ChoicesTheDialogRefusesEndWithStatusTwoAndNoFile) {
     std::optional<std::string> start, every;
     std::string message;
   } cases[] = {
-      {"0.5", std::nullopt, "QTV: Message: tStart must be less than TT (End Time)!\n"},
-      {std::nullopt, "0", "QTV: Message: Step Frequency must be a positive integer!\n"},
+      {"0.5", std::nullopt, "qtv: --start: tStart must be less than TT (End Time)!\n"},
+      {std::nullopt, "0", "qtv: --every: Step Frequency must be a positive integer!\n"},
   };
   for (const auto& c : cases) {
     Extract extract({work.path(), "2", c.start, std::nullopt, c.every, std::nullopt, std::nullopt});
@@ -113,7 +114,8 @@ TEST(ExtractCommand, UsageErrorsNameWhatIsWrong) {
     std::optional<std::string> quantities, directions;
     std::string message;
   } cases[] = {
-      {work.path(), "1", {}, {}, "node 1 is not offered by the node list"},
+      {work.path(), "1", {}, {}, "--nodes: node 1 is not offered by the node list"},
+      {work.path(), "1-1", {}, {}, "--nodes: '1-1': the node list offers no node in this range"},
       {work.path(), "2,x", {}, {}, "--nodes: 'x': not a node number"},
       {work.path(), "4-2", {}, {}, "--nodes: '4-2': the range runs backwards"},
       {work.path(), "-3", {}, {}, "--nodes: '-3': a node number must be positive"},

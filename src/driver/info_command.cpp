@@ -14,13 +14,13 @@ namespace {
 
 struct NodeSet {
   std::int64_t count = 0;
-  std::string ranges;  // "1-4,9"
+  std::string ranges;  // "1-4, 9"
 
   // Adds first..last, which lie above every node added before.
   void add(std::int64_t first, std::int64_t last) {
     if (last < first) return;
     count += last - first + 1;
-    if (!ranges.empty()) ranges += ',';
+    if (!ranges.empty()) ranges += ", ";
     ranges += std::to_string(first);
     if (last > first) ranges += '-' + std::to_string(last);
   }
@@ -101,7 +101,7 @@ void writeJsonRows(const NodeRows<T>& rows, const AnalysisDescription& d, std::o
 }  // namespace
 
 void writeInfoSummary(const std::string& workDirectory, const AnalysisDescription& description,
-                      std::ostream& out) {
+                      const std::vector<ResultsFileExtent>& results, std::ostream& out) {
   const auto& d = description;
   out << "Work directory: " << workDirectory << '\n'
       << "Nodes: " << integerText(d.nodeCount) << '\n'
@@ -114,9 +114,13 @@ void writeInfoSummary(const std::string& workDirectory, const AnalysisDescriptio
   writeNodeSet("Restrained nodes: ", restrained, out);
   writeNodeSet("Nodes offered for selection: ", offered, out);
   out << "Language: " << (romanianFlag(d.languageText) ? "Romanian" : "English") << '\n';
+  for (const ResultsFileExtent& file : results) {
+    out << "Results: " << file.summary() << (file.complete() ? "" : ": an extraction would fail") << '\n';
+  }
 }
 
-void writeInfoJson(const AnalysisDescription& description, std::ostream& out) {
+void writeInfoJson(const AnalysisDescription& description, const std::vector<ResultsFileExtent>& results,
+                   std::ostream& out) {
   const auto& d = description;
   const std::pair<std::string_view, std::string> fields[] = {
       {"nodeCount", jsonValue(d.nodeCount)},
@@ -176,15 +180,26 @@ void writeInfoJson(const AnalysisDescription& description, std::ostream& out) {
     }
     separator = ",\n  \"";
   }
-  out << "\n}\n";
+  out << ",\n  \"resultsFiles\": [";
+  separator = "\n    ";
+  for (const ResultsFileExtent& file : results) {
+    const nlohmann::ordered_json entry = {
+        {"file", file.name},           {"present", file.present},       {"problem", file.problem},
+        {"size", file.size},           {"stepBytes", file.stepBytes},   {"stepsHeld", file.stepsHeld},
+        {"stepsExpected", file.stepsExpected}, {"complete", file.complete()}, {"summary", file.summary()}};
+    out << separator << entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    separator = ",\n    ";
+  }
+  out << "\n  ]\n}\n";
 }
 
 int runInfoCommand(FileSystem& files, const std::string& workDirectory, bool json, std::ostream& out) {
   const AnalysisDescription description = readAnalysisDescription(files, workDirectory);
+  const std::vector<ResultsFileExtent> results = measureResultsFiles(files, workDirectory, description);
   if (json) {
-    writeInfoJson(description, out);
+    writeInfoJson(description, results, out);
   } else {
-    writeInfoSummary(workDirectory, description, out);
+    writeInfoSummary(workDirectory, description, results, out);
   }
   return 0;
 }

@@ -32,16 +32,23 @@ AnalysisDescription sampleDescription() {
   return d;
 }
 
-std::string summaryOf(const AnalysisDescription& d) {
+std::string summaryOf(const AnalysisDescription& d, const std::vector<ResultsFileExtent>& results = {}) {
   std::ostringstream out;
-  writeInfoSummary("/w", d, out);
+  writeInfoSummary("/w", d, results, out);
   return out.str();
 }
 
-std::string jsonOf(const AnalysisDescription& d) {
+std::string jsonOf(const AnalysisDescription& d, const std::vector<ResultsFileExtent>& results = {}) {
   std::ostringstream out;
-  writeInfoJson(d, out);
+  writeInfoJson(d, results, out);
   return out.str();
+}
+
+// u01.unf whole, u2.unf cut short.
+std::vector<ResultsFileExtent> someResults() {
+  ResultsFileExtent whole{"u01.unf", true, "", 384384, 384, 1001, 1001};
+  ResultsFileExtent cut{"u2.unf", true, "", 83400, 192, 434, 1001};
+  return {whole, cut};
 }
 
 TEST(InfoCommand, Summary) {
@@ -52,9 +59,15 @@ TEST(InfoCommand, Summary) {
             "DT: 0.01\n"
             "TT: 10\n"
             "Steps: 1000 (stepCount 1001)\n"
-            "Restrained nodes: 3 (1-2,6)\n"
+            "Restrained nodes: 3 (1-2, 6)\n"
             "Nodes offered for selection: 3 (3-5)\n"
             "Language: Romanian\n");
+  const std::string withResults = summaryOf(sampleDescription(), someResults());
+  EXPECT_NE(withResults.find("Language: Romanian\n"
+                             "Results: u01.unf holds 1001 of 1001 steps\n"
+                             "Results: u2.unf holds 434 of 1001 steps: an extraction would fail\n"),
+            std::string::npos)
+      << withResults;
 }
 
 TEST(InfoCommand, SummaryEdgeCases) {
@@ -77,8 +90,8 @@ TEST(InfoCommand, SummaryEdgeCases) {
   AnalysisDescription single = sampleDescription();
   single.restraintCode = {{1, {0, 1}}, {2, {1, 1}}, {4, {1, 1}}, {6, {1, 1}}};
   const std::string summary = summaryOf(single);
-  EXPECT_NE(summary.find("Restrained nodes: 3 (2,4,6)\n"), std::string::npos) << summary;
-  EXPECT_NE(summary.find("Nodes offered for selection: 3 (1,3,5)\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Restrained nodes: 3 (2, 4, 6)\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Nodes offered for selection: 3 (1, 3, 5)\n"), std::string::npos) << summary;
 }
 
 TEST(InfoCommand, JsonHoldsEveryFieldInFileOrder) {
@@ -89,7 +102,7 @@ TEST(InfoCommand, JsonHoldsEveryFieldInFileOrder) {
   d.group10Ints = {1, 2, 3, 4, -5};
   d.longText2 = fixedField("  say \"hi\" \\ tab\t end", kLongTextLength);
   d.shortText1 = fixedField("\xe3\x6e", kShortTextLength);  // not UTF-8
-  const std::string text = jsonOf(d);
+  const std::string text = jsonOf(d, someResults());
 
   // Reals are the shortest texts of their floats, which a double's text is not always.
   EXPECT_NE(text.find("\n  \"DT\": 0.01,\n"), std::string::npos) << text;
@@ -144,8 +157,13 @@ TEST(InfoCommand, JsonHoldsEveryFieldInFileOrder) {
                                                  "shortText1",
                                                  "shortText2",
                                                  "shortText3",
-                                                 "languageText"};
+                                                 "languageText",
+                                                 "resultsFiles"};
   EXPECT_EQ(keys, expectedKeys);
+  EXPECT_EQ(json["resultsFiles"][0]["complete"], true);
+  EXPECT_EQ(json["resultsFiles"][1]["stepsHeld"], 434);
+  EXPECT_EQ(json["resultsFiles"][1]["complete"], false);
+  EXPECT_EQ(json["resultsFiles"][1]["summary"], "u2.unf holds 434 of 1001 steps");
 
   EXPECT_EQ(json["nodeCount"], 6);
   EXPECT_EQ(json["restraintCode"].size(), 6u);
@@ -181,7 +199,9 @@ TEST(InfoCommand, ReadsTheWorkDirectory) {
   EXPECT_EQ(summary.str(), "Work directory: " + directory.path() +
                                "\nNodes: 3\nDegrees of freedom per node: 1\nDT: 0.02\nTT: 4\n"
                                "Steps: 200 (stepCount 201)\nRestrained nodes: 1 (2)\n"
-                               "Nodes offered for selection: 2 (1,3)\nLanguage: English\n");
+                               "Nodes offered for selection: 2 (1, 3)\nLanguage: English\n"
+                               "Results: u01.unf missing: an extraction would fail\n"
+                               "Results: u2.unf missing: an extraction would fail\n");
   std::ostringstream json;
   EXPECT_EQ(runInfoCommand(files, directory.path(), true, json), 0);
   EXPECT_EQ(nlohmann::json::parse(json.str())["TT"].get<double>(), 4.0);

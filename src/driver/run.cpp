@@ -5,6 +5,7 @@
 
 #include "dialog/parameter_validation.h"
 #include "driver/console_messages.h"
+#include "driver/exit_status.h"
 #include "text/language.h"
 #include "history/node_history.h"
 #include "input/results_files.h"
@@ -72,25 +73,19 @@ void produceHistoryFiles(FileSystem& files, const std::string& workDirectory,
 }
 
 int runInteractive(Platform& platform, std::ostream& errors) {
-  try {
-    const std::string workDirectory = chooseWorkDirectory(platform);
-    RunParameters parameters;
-    const AnalysisDescription description = readDescriptionForRun(platform.files, workDirectory, parameters);
-    obtainRunParameters(platform, description, parameters);
-    produceHistoryFiles(platform.files, workDirectory, description, parameters, platform.console);
-    platform.console.writeLine("");
-    platform.console.writeLine("Press any key");
-    platform.console.waitForKey();
-    return 0;
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  } catch (const FatalError& error) {
-    errors << error.what() << '\n';
-    return 1;
-  } catch (const std::bad_alloc&) {
-    errors << "qtv: there is not enough memory for this run\n";
-    return 1;
-  }
+  return exitStatus(
+      [&] {
+        const std::string workDirectory = chooseWorkDirectory(platform);
+        RunParameters parameters;
+        const AnalysisDescription description = readDescriptionForRun(platform.files, workDirectory, parameters);
+        obtainRunParameters(platform, description, parameters);
+        produceHistoryFiles(platform.files, workDirectory, description, parameters, platform.console);
+        platform.console.writeLine("");
+        platform.console.writeLine("Press any key");
+        platform.console.waitForKey();
+        return 0;
+      },
+      errors);
 }
 
 }  // namespace qtv

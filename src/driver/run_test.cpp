@@ -125,7 +125,7 @@ TEST(InteractiveRun, EndsAtOnceOnCancel) {
 TEST(InteractiveRun, EndOfInputAtTheFolderPromptIsAnError) {
   InteractiveRun run({std::nullopt}, {}, {});
   EXPECT_EQ(run.run(), 1);
-  EXPECT_EQ(run.errors.str(), "standard input: the input ended while the work directory was asked for\n");
+  EXPECT_EQ(run.errors.str(), "qtv: standard input: the input ended while the work directory was asked for\n");
 }
 
 TEST(InteractiveRun, MissingAccelerationFileStopsAfterTheDialog) {
@@ -137,7 +137,7 @@ TEST(InteractiveRun, MissingAccelerationFileStopsAfterTheDialog) {
   EXPECT_EQ(run.run(), 1);
   EXPECT_EQ(run.scripted.console.lines,
             (std::vector<std::string>{" No. of Selected Nodes = 1", " Creating Files:"}));
-  EXPECT_EQ(run.errors.str(), work.file("u2.unf") + ": cannot open: No such file or directory\n");
+  EXPECT_EQ(run.errors.str(), "qtv: " + work.file("u2.unf") + ": cannot open: No such file or directory\n");
   EXPECT_FALSE(work.exists("1z.dep"));
 }
 

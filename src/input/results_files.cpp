@@ -24,6 +24,9 @@ std::uint64_t wordsPerQuantity(std::int32_t dofPerNode) {
 
 }  // namespace
 
+std::uint64_t displacementRecordLength(std::int32_t dofPerNode) { return 32 * wordsPerQuantity(dofPerNode); }
+std::uint64_t accelerationRecordLength(std::int32_t dofPerNode) { return 16 * wordsPerQuantity(dofPerNode); }
+
 ResultsFile::ResultsFile(FileSystem& files, std::string path, std::uint64_t recordLength)
     : path_(std::move(path)), recordLength_(recordLength) {
   if (const FileError error = files.openForReading(path_, file_)) {
@@ -71,9 +74,8 @@ void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t 
 }
 
 ResultsFiles::ResultsFiles(FileSystem& files, const std::string& workDirectory, std::int32_t dofPerNode)
-    : displacementsAndVelocities(files, workDirectoryFile(workDirectory, "u01.unf"),
-                                 32 * wordsPerQuantity(dofPerNode)),
-      accelerations(files, workDirectoryFile(workDirectory, "u2.unf"), 16 * wordsPerQuantity(dofPerNode)) {
+    : displacementsAndVelocities(files, workDirectoryFile(workDirectory, "u01.unf"), displacementRecordLength(dofPerNode)),
+      accelerations(files, workDirectoryFile(workDirectory, "u2.unf"), accelerationRecordLength(dofPerNode)) {
 }
 
 }  // namespace qtv

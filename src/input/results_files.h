@@ -15,6 +15,10 @@
 
 namespace qtv {
 
+// Record lengths in bytes for dofPerNode degrees of freedom (a negative count counts as 0).
+std::uint64_t displacementRecordLength(std::int32_t dofPerNode);  // u01.unf
+std::uint64_t accelerationRecordLength(std::int32_t dofPerNode);  // u2.unf
+
 // One results file, open for reading by record number (nothing is read before a record is asked
 // for). Record numbers and offsets are 64-bit.
 class ResultsFile {

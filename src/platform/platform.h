@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -80,13 +81,20 @@ struct DialogTemplate {
   std::span<const ControlTemplate> controls;  // template order = tab order
 };
 
-// Button ids of a closed dialog, as run modal reports them.
+// Button ids of a closed dialog, as run modal reports them; a template gives its OK and Cancel
+// buttons these ids.
 inline constexpr int kDialogOk = 1;
 inline constexpr int kDialogCancel = 2;
 inline constexpr int kDialogFailed = -1;
 
 // Called with the id of the control the user changed.
 using ControlHandler = std::function<void(int controlId)>;
+
+// The positions (1-based, ascending) of the list items that a typed selection such as
+// "2,5,10-20" or "all" names, given the node number each item shows (0 for an item showing
+// none). Throws an exception whose message tells the user what is wrong with the text.
+using ListSelectionParser =
+    std::function<std::vector<std::int32_t>(std::string_view text, std::span<const std::int32_t> itemNodes)>;
 
 // A modal dialog built from a template that keeps a value for every control. The handler of a
 // control runs on the user's changes only (an edit box: every change of its text; a check box:

@@ -45,7 +45,7 @@ TEST(CrashPathsEndToEnd, AFifoForAResultsFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(work.file("u2.unf").c_str(), 0600), 0);
   const auto result = qtvLimited("true", "extract " + work.path() + " --nodes 2 --quantities a");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.standardError, work.file("u2.unf") + ": cannot open: not a regular file\n");
+  EXPECT_EQ(result.standardError, "qtv: " + work.file("u2.unf") + ": cannot open: not a regular file\n");
 }
 
 TEST(CrashPathsEndToEnd, TheFileSizeLimitIsAnErrorNamingTheFileNotAKill) {
@@ -56,7 +56,7 @@ TEST(CrashPathsEndToEnd, TheFileSizeLimitIsAnErrorNamingTheFileNotAKill) {
   // 8 blocks of 512 bytes: 4 KiB, less than the 400 lines of 32 bytes of one file.
   const auto result = qtvLimited("ulimit -f 8", "extract " + work.path() + " --nodes 1 --directions x");
   EXPECT_EQ(result.status, 1) << result.standardError;
-  EXPECT_EQ(result.standardError, work.file("1x.dep") + ": cannot write: File too large\n");
+  EXPECT_EQ(result.standardError, "qtv: " + work.file("1x.dep") + ": cannot write: File too large\n");
   EXPECT_EQ(work.readText("1x.dep"), "old 1\r\n");
   EXPECT_FALSE(anyTemporary(work));
 }
@@ -84,7 +84,7 @@ TEST(CrashPathsEndToEnd, HugeNodeCountsEndWithOneLineWithinTheMemoryLimit) {
                                   (std::string(c.command) == "extract" ? " --nodes all" : "");
     const auto result = qtvLimited(c.limit, arguments);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.standardError, work.path() + "/" + c.message + "\n");
+    EXPECT_EQ(result.standardError, "qtv: " + work.path() + "/" + c.message + "\n");
     EXPECT_EQ(lineCount(result.standardError), 1u);
   }
 }

@@ -130,7 +130,7 @@ TEST(ExtractEndToEnd, FileErrorsNameTheFileAndKeepOldHistories) {
     c.spoil(work);
     const auto result = qtv({"extract", work.path(), "--nodes", "2,3"});
     EXPECT_EQ(result.status, 1) << c.what;
-    EXPECT_EQ(result.standardError, work.path() + "/" + c.message + "\n") << c.what;
+    EXPECT_EQ(result.standardError, "qtv: " + work.path() + "/" + c.message + "\n") << c.what;
     EXPECT_EQ(work.readText("2z.dep"), "old 2\r\n") << c.what;
     EXPECT_EQ(work.readText("3z.dep"), "old 3\r\n") << c.what;
     for (const auto& name : work.entries()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
@@ -209,11 +209,11 @@ TEST(ExtractEndToEnd, UsageErrorsAndRefusedChoicesEndWithStatusTwo) {
     std::vector<std::string> arguments;
     std::string errorStart;
   } cases[] = {
-      {{"extract", work.path()}, "--nodes is required"},
-      {{"extract", work.path(), "--nodes", "9"}, "qtv: node 9 is not offered by the node list\n"},
-      {{"extract", work.path(), "--nodes", "1", "--every", "-1"}, "QTV: Message: Step Frequency must be a positive integer!\n"},
-      {{"extract", work.path(), "--nodes", "1", "--start", "7"}, "QTV: Message: tStart must be less than TT (End Time)!\n"},
-      {{"extract", work.path(), "--nodes", "1", "--bogus"}, "The following argument was not expected: --bogus"},
+      {{"extract", work.path()}, "qtv: --nodes is required\n"},
+      {{"extract", work.path(), "--nodes", "9"}, "qtv: --nodes: '9': the last node is 3\n"},
+      {{"extract", work.path(), "--nodes", "1", "--every", "-1"}, "qtv: --every: Step Frequency must be a positive integer!\n"},
+      {{"extract", work.path(), "--nodes", "1", "--start", "7"}, "qtv: --start: tStart must be less than TT (End Time)!\n"},
+      {{"extract", work.path(), "--nodes", "1", "--bogus"}, "qtv: The following argument was not expected: --bogus\n"},
   };
   for (const auto& c : cases) {
     const auto result = qtv(c.arguments);
@@ -246,7 +246,7 @@ TEST(InfoEndToEnd, SummaryAndJsonOfAGeneratedCase) {
 
   const auto missing = qtv({"info", work.file("nowhere")});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.standardError, work.file("nowhere") + "/comdin.dat: cannot open: No such file or directory\n");
+  EXPECT_EQ(missing.standardError, "qtv: " + work.file("nowhere") + "/comdin.dat: cannot open: No such file or directory\n");
 }
 
 }  // namespace

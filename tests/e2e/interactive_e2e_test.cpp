@@ -46,7 +46,7 @@ TEST(InteractiveEndToEnd, RetryAsksForTheFolderAgainAndTheEndOfInputIsAnError) {
             " Not all the needed files exist in this directory.\n"
             " Retry for another Browse.\n"
             "Retry or Cancel? [r/c]:  Input Working Directory:");
-  EXPECT_EQ(result.standardError, "standard input: the input ended while the work directory was asked for\n");
+  EXPECT_EQ(result.standardError, "qtv: standard input: the input ended while the work directory was asked for\n");
 }
 
 }  // namespace

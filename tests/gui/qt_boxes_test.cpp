@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +60,26 @@ TEST(QtMessageBoxTest, ShowsAStopBoxWithRetryAndCancel) {
   }
 }
 
+TEST(QtMessageBoxTest, AFatalErrorShowsACriticalBoxWithOk) {
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  whenModalShown([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttons = box->standardButtons();
+    box->button(QMessageBox::Ok)->click();
+  });
+  showFatalErrorBox("/w/u2.unf: cannot open: No such file or directory");
+  EXPECT_EQ(caption, "QTV: ERROR");
+  EXPECT_EQ(text, "/w/u2.unf: cannot open: No such file or directory");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(buttons, QMessageBox::Ok);
+}
+
 class QtFileOpenBoxTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -93,14 +114,15 @@ TEST_F(QtFileOpenBoxTest, OffersTheRequestedSettings) {
     QString folder;
     QString nameField;
   };
-  FileOpenRequest dotted = request("");
-  dotted.filterPattern = "*.*";  // would hide every file without a dot here
+  FileOpenRequest missing = request("");
+  missing.initialFolder = path("no such folder");
   const std::vector<Case> cases{
       {"first selection", request(""), folder.filePath("models"), ""},
       {"previous file name", request("u01.unf"), folder.filePath("models"), "u01.unf"},
       {"previous full path", request(path("models/comdin.dat")), folder.filePath("models"), "comdin.dat"},
       {"previous file elsewhere", request(path("other.txt")), folder.path(), "other.txt"},
-      {"Windows pattern", dotted, folder.filePath("models"), ""},
+      // A missing folder opens the current directory and puts nothing in the name field.
+      {"missing initial folder", missing, QDir::currentPath(), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +148,30 @@ TEST_F(QtFileOpenBoxTest, OffersTheRequestedSettings) {
     EXPECT_EQ(mode, QFileDialog::AnyFile);
     EXPECT_EQ(nameField, c.nameField);
   }
+}
+
+// Size, type and date are shown whole once the folder has been read.
+TEST_F(QtFileOpenBoxTest, DetailColumnsAreNotCut) {
+  std::vector<std::pair<int, int>> widthAndNeed;
+  whenModalShown([&](QWidget* modal) {
+    auto* box = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(box, nullptr);
+    auto* view = box->findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000));
+    QTest::qWait(50);  // the columns follow the folder's loaded signal
+    for (int column = 1; column < view->model()->columnCount(); ++column) {
+      int need = 0;
+      for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+        need = std::max(need, view->sizeHintForIndex(view->model()->index(row, column, view->rootIndex())).width());
+      }
+      widthAndNeed.emplace_back(view->columnWidth(column), need);
+    }
+    box->reject();
+  });
+  fileOpenBox.choose(request(""));
+  ASSERT_EQ(widthAndNeed.size(), 3u);
+  for (const auto& [width, need] : widthAndNeed) EXPECT_GE(width, need);
 }
 
 TEST_F(QtFileOpenBoxTest, GivesTheFullPathOfAnExistingOrNewFile) {

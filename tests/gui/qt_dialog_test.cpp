@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -132,18 +133,42 @@ TEST_F(QtDialogTest, BuildsEveryControlOfTheTemplateInPlace) {
 }
 
 TEST_F(QtDialogTest, StylesFollowTheTemplate) {
-  EXPECT_TRUE(widget<QPushButton>(IDOK)->isDefault());
-  EXPECT_FALSE(widget<QPushButton>(IDCANCEL)->isDefault());
+  EXPECT_TRUE(widget<QPushButton>(kDialogOk)->isDefault());
+  EXPECT_FALSE(widget<QPushButton>(kDialogCancel)->isDefault());
   auto* summary = widget<QLabel>(IDC_SUMMARY);
   EXPECT_EQ(summary->frameShape(), QFrame::Panel);
   EXPECT_EQ(summary->frameShadow(), QFrame::Sunken);
   auto* startTime = qobject_cast<QLabel*>(dialog.controlAt(3));
   EXPECT_EQ(startTime->frameShape(), QFrame::NoFrame);
-  EXPECT_FALSE(startTime->wordWrap());
-  EXPECT_TRUE(qobject_cast<QLabel*>(dialog.controlAt(12))->wordWrap());  // "Step Frequency (integer)"
+  // A one-line label stands level with the text of the edit box beside it, which the box
+  // centres; texts of several lines start at the top.
+  EXPECT_EQ(startTime->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+  EXPECT_NEAR(startTime->geometry().center().y(), widget<QLineEdit>(IDC_START_TIME)->geometry().center().y(), 1);
+  EXPECT_NEAR(qobject_cast<QLabel*>(dialog.controlAt(4))->geometry().center().y(),
+              widget<QLineEdit>(IDC_END_TIME)->geometry().center().y(), 1);
+  EXPECT_EQ(qobject_cast<QLabel*>(dialog.controlAt(12))->alignment(), Qt::AlignLeft | Qt::AlignTop);
+  EXPECT_EQ(summary->alignment(), Qt::AlignLeft | Qt::AlignTop);
   auto* list = widget<QListView>(IDC_NODES);
   EXPECT_EQ(list->selectionMode(), QAbstractItemView::MultiSelection);
   EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// The caption stands on the frame's top line: rendered, the first row of the frame's line lies
+// within the caption's height (a style's own group box draws it below the caption).
+TEST_F(QtDialogTest, TheGroupCaptionStandsOnTheFrameLine) {
+  showForm();
+  auto* frame = qobject_cast<QGroupBox*>(dialog.controlAt(8));
+  ASSERT_NE(frame, nullptr);
+  const QImage image = frame->grab().toImage();
+  const int column = image.width() / 2 * static_cast<int>(image.devicePixelRatio());  // right of the caption
+  const QRgb background = frame->palette().window().color().rgb();
+  int lineRow = -1;
+  for (int row = 0; row < image.height() && lineRow < 0; ++row) {
+    if (image.pixel(column, row) != background) lineRow = row;
+  }
+  const int captionHeight = frame->fontMetrics().height() * static_cast<int>(image.devicePixelRatio());
+  EXPECT_GT(lineRow, 0);
+  EXPECT_LT(lineRow, captionHeight);
 }
 
 TEST_F(QtDialogTest, GroupBoxStaysBehindTheControlsItSurrounds) {
@@ -156,131 +181,22 @@ TEST_F(QtDialogTest, GroupBoxStaysBehindTheControlsItSurrounds) {
 }
 
 TEST_F(QtDialogTest, TabOrderIsTemplateOrderOfTheTabStops) {
-  const std::vector<int> expected{IDOK,           IDCANCEL,           IDC_START_TIME,   IDC_END_TIME,  IDC_NODES,
+  const std::vector<int> expected{kDialogOk,           kDialogCancel,           IDC_START_TIME,   IDC_END_TIME,  IDC_NODES,
                                   IDC_PHASE_PLANE, IDC_STEP_FREQUENCY, IDC_DISPLACEMENT, IDC_VELOCITY,  IDC_ACCELERATION,
                                   IDC_DOF_X,      IDC_DOF_Y,          IDC_DOF_Z};
   std::vector<int> order;
-  QWidget* widget = dialog.control(IDOK);
+  QWidget* widget = dialog.control(kDialogOk);
   do {
     for (const int id : expected) {
       if (dialog.control(id) == widget) order.push_back(id);
     }
     widget = widget->nextInFocusChain();
-  } while (widget != dialog.control(IDOK) && order.size() <= expected.size());
+  } while (widget != dialog.control(kDialogOk) && order.size() <= expected.size());
   EXPECT_EQ(order, expected);
   // Labels and the frame take no focus.
   for (const std::size_t label : {3u, 4u, 8u, 9u, 12u, 19u}) {
     EXPECT_EQ(dialog.controlAt(label)->focusPolicy() & Qt::TabFocus, 0) << "control " << label;
   }
-}
-
-TEST_F(QtDialogTest, SetOperationsRunNoHandler) {
-  recordHandlers({IDC_START_TIME, IDC_DISPLACEMENT, IDC_NODES, IDC_DOF_Z});
-  dialog.setText(IDC_START_TIME, "0.0");
-  dialog.setChecked(IDC_DISPLACEMENT, true);
-  dialog.setEnabled(IDC_DOF_Z, false);
-  dialog.setItemCount(IDC_NODES, 3);
-  dialog.setItemText(IDC_NODES, 2, "7");
-  showForm();
-  clickItem(1);
-  ASSERT_EQ(ran, std::vector<int>{IDC_NODES});
-  dialog.setItemCount(IDC_NODES, 3);  // clears the user's selection without a handler run
-  EXPECT_EQ(ran, std::vector<int>{IDC_NODES});
-  EXPECT_EQ(dialog.getSelectedItem(IDC_NODES, 1), 0);
-}
-
-TEST_F(QtDialogTest, EveryKeystrokeInAnEditBoxRunsItsHandler) {
-  recordHandlers({IDC_START_TIME, IDC_END_TIME});
-  dialog.setText(IDC_START_TIME, "0.0");
-  showForm();
-  auto* edit = widget<QLineEdit>(IDC_START_TIME);
-  edit->setFocus();
-  edit->end(false);
-  std::vector<std::string> seen;
-  dialog.setHandler(IDC_START_TIME, [&](int id) {
-    ran.push_back(id);
-    seen.push_back(dialog.getText(IDC_START_TIME, 6));
-  });
-  QTest::keyClicks(edit, "12");
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  EXPECT_EQ(ran, (std::vector<int>{IDC_START_TIME, IDC_START_TIME, IDC_START_TIME}));
-  EXPECT_EQ(seen, (std::vector<std::string>{"0.01  ", "0.012 ", "0.01  "}));
-}
-
-TEST_F(QtDialogTest, ClickingACheckBoxToggles) {
-  recordHandlers({IDC_DISPLACEMENT, IDC_VELOCITY});
-  dialog.setChecked(IDC_DISPLACEMENT, true);
-  showForm();
-  QTest::mouseClick(widget<QCheckBox>(IDC_DISPLACEMENT), Qt::LeftButton);
-  QTest::mouseClick(widget<QCheckBox>(IDC_VELOCITY), Qt::LeftButton);
-  EXPECT_EQ(ran, (std::vector<int>{IDC_DISPLACEMENT, IDC_VELOCITY}));
-  EXPECT_FALSE(dialog.getChecked(IDC_DISPLACEMENT));
-  EXPECT_TRUE(dialog.getChecked(IDC_VELOCITY));
-}
-
-TEST_F(QtDialogTest, ADisabledCheckBoxCannotBeClickedIntoAChange) {
-  recordHandlers({IDC_DOF_Z});
-  dialog.setEnabled(IDC_DOF_Z, false);
-  showForm();
-  auto* box = widget<QCheckBox>(IDC_DOF_Z);
-  QTest::mouseClick(box, Qt::LeftButton);
-  box->setFocus();
-  QTest::keyClick(box, Qt::Key_Space);
-  EXPECT_TRUE(ran.empty());
-  EXPECT_FALSE(dialog.getChecked(IDC_DOF_Z));
-  dialog.setEnabled(IDC_DOF_Z, true);
-  QTest::mouseClick(box, Qt::LeftButton);
-  EXPECT_EQ(ran, std::vector<int>{IDC_DOF_Z});
-  EXPECT_TRUE(dialog.getChecked(IDC_DOF_Z));
-}
-
-TEST_F(QtDialogTest, AClickTogglesOneItemAndSelectedItemsCountInPositionOrder) {
-  recordHandlers({IDC_NODES});
-  dialog.setItemCount(IDC_NODES, 5);
-  for (std::int32_t position = 1; position <= 5; ++position) {
-    dialog.setItemText(IDC_NODES, position, integerText(position * 10));
-  }
-  showForm();
-  EXPECT_TRUE(selectedPositions().empty());
-  clickItem(4);
-  clickItem(2);
-  clickItem(5);
-  EXPECT_EQ(selectedPositions(), (std::vector<std::int32_t>{2, 4, 5}));
-  clickItem(4);  // a second click deselects
-  EXPECT_EQ(selectedPositions(), (std::vector<std::int32_t>{2, 5}));
-  EXPECT_EQ(ran.size(), 4u);
-  EXPECT_EQ(dialog.getItemText(IDC_NODES, dialog.getSelectedItem(IDC_NODES, 2), 5), "50   ");
-  EXPECT_EQ(dialog.getSelectedItem(IDC_NODES, 0), 0);
-  EXPECT_EQ(dialog.getSelectedItem(IDC_NODES, -1), 0);
-  clickItem(2);
-  clickItem(5);
-  EXPECT_TRUE(selectedPositions().empty());
-}
-
-TEST_F(QtDialogTest, ItemTextOutsideTheListIsRefused) {
-  dialog.setItemCount(IDC_NODES, 3);
-  struct Case {
-    std::int32_t position;
-    bool accepted;
-  };
-  for (const Case& c : {Case{-1, false}, Case{0, false}, Case{1, true}, Case{3, true}, Case{4, false},
-                        Case{1000, false}}) {
-    SCOPED_TRACE(c.position);
-    dialog.setItemText(IDC_NODES, c.position, "17");
-    EXPECT_EQ(dialog.getItemText(IDC_NODES, c.position, 4), c.accepted ? "17  " : "    ");
-  }
-  EXPECT_EQ(widget<QListView>(IDC_NODES)->model()->rowCount(), 3);
-  EXPECT_EQ(dialog.getItemText(IDC_NODES, 2, 4), "    ");
-}
-
-TEST_F(QtDialogTest, SetItemCountGivesEmptyItemsAndNoSelection) {
-  dialog.setItemCount(IDC_NODES, 2);
-  dialog.setItemText(IDC_NODES, 1, "5");
-  dialog.setItemCount(IDC_NODES, 4);
-  EXPECT_EQ(widget<QListView>(IDC_NODES)->model()->rowCount(), 4);
-  EXPECT_EQ(dialog.getItemText(IDC_NODES, 1, 3), "   ");
-  dialog.setItemCount(IDC_NODES, -3);
-  EXPECT_EQ(widget<QListView>(IDC_NODES)->model()->rowCount(), 0);
 }
 
 TEST_F(QtDialogTest, TextsArePaddedOrCutAndLoseTrailingBlanks) {
@@ -301,8 +217,8 @@ TEST_F(QtDialogTest, ClosingButtonsAndKeysGiveTheButtonId) {
     int expected;
   };
   const std::vector<Case> cases{
-      {"OK clicked", [](QtDialog& d) { QTest::mouseClick(d.control(IDOK), Qt::LeftButton); }, kDialogOk},
-      {"Cancel clicked", [](QtDialog& d) { QTest::mouseClick(d.control(IDCANCEL), Qt::LeftButton); }, kDialogCancel},
+      {"OK clicked", [](QtDialog& d) { QTest::mouseClick(d.control(kDialogOk), Qt::LeftButton); }, kDialogOk},
+      {"Cancel clicked", [](QtDialog& d) { QTest::mouseClick(d.control(kDialogCancel), Qt::LeftButton); }, kDialogCancel},
       {"Enter in an edit box", [](QtDialog& d) { QTest::keyClick(d.control(IDC_START_TIME), Qt::Key_Return); },
        kDialogOk},
       {"Enter on a check box", [](QtDialog& d) { QTest::keyClick(d.control(IDC_DOF_X), Qt::Key_Enter); }, kDialogOk},
@@ -335,38 +251,6 @@ TEST_F(QtDialogTest, ShowsCentredOnTheScreen) {
   });
   EXPECT_EQ(dialog.runModal(), kDialogCancel);
   EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
-}
-
-TEST_F(QtDialogTest, ReleaseFreesTheForm) {
-  dialog.release();
-  EXPECT_EQ(dialog.window(), nullptr);
-  EXPECT_EQ(dialog.runModal(), kDialogFailed);
-  EXPECT_EQ(dialog.getText(IDC_START_TIME, 2), "  ");
-  EXPECT_FALSE(dialog.getChecked(IDC_DISPLACEMENT));
-  EXPECT_EQ(dialog.getSelectedItem(IDC_NODES, 1), 0);
-  dialog.setItemText(IDC_NODES, 1, "1");  // harmless without a form
-  // A fresh form starts from the template again.
-  ASSERT_TRUE(dialog.open(runParametersTemplate()));
-  EXPECT_EQ(dialog.getText(IDC_START_TIME, 2), "  ");
-}
-
-TEST_F(QtDialogTest, AHundredThousandItemsFillAndSelect) {
-  constexpr std::int32_t kItems = 100000;
-  recordHandlers({IDC_NODES});
-  dialog.setItemCount(IDC_NODES, kItems);
-  for (std::int32_t position = 1; position <= kItems; ++position) {
-    dialog.setItemText(IDC_NODES, position, integerText(position));
-  }
-  showForm();
-  clickItem(kItems);
-  clickItem(1);
-  clickItem(kItems / 2);
-  EXPECT_EQ(ran.size(), 3u);
-  EXPECT_EQ(selectedPositions(), (std::vector<std::int32_t>{1, kItems / 2, kItems}));
-  EXPECT_EQ(dialog.getItemText(IDC_NODES, kItems, 7), "100000 ");
-  widget<QListView>(IDC_NODES)->selectAll();
-  EXPECT_EQ(dialog.getSelectedItem(IDC_NODES, kItems), kItems);
-  EXPECT_EQ(dialog.getSelectedItem(IDC_NODES, kItems + 1), 0);
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST(QtRunSequence, AWholeRunWritesTheHistoriesOfTheClickedChoices) {
              click(run.dialog, IDC_DOF_X);  // Z is checked already
              clickNodeItem(run.dialog, "4");
              clickNodeItem(run.dialog, "2");
-             click(run.dialog, IDOK);
+             click(run.dialog, kDialogOk);
            }),
   });
 
@@ -270,7 +270,7 @@ TEST(QtRunSequence, RetryGivesAFreshFileBoxAndAFreshForm) {
            [&] {
              typeStartTime(run.dialog, "0.75");
              click(run.dialog, IDC_VELOCITY);
-             click(run.dialog, IDOK);
+             click(run.dialog, kDialogOk);
            }),
       messageBox(answer("No Node has been selected", "QTV: ERROR", QMessageBox::Retry)),
       form(run.dialog,
@@ -278,7 +278,7 @@ TEST(QtRunSequence, RetryGivesAFreshFileBoxAndAFreshForm) {
              EXPECT_EQ(startTimeShown(run.dialog), "0.0");
              EXPECT_FALSE(qobject_cast<QCheckBox*>(run.dialog.control(IDC_VELOCITY))->isChecked());
              clickNodeItem(run.dialog, "3");
-             click(run.dialog, IDOK);
+             click(run.dialog, kDialogOk);
            }),
   });
 
@@ -317,7 +317,7 @@ TEST(QtRunSequence, CancelAnywhereEndsTheRun) {
        [&](QtDialog& dialog) {
          return std::vector{fileBox(pressEscape), form(dialog, [&dialog] {
                               clickNodeItem(dialog, "2");
-                              click(dialog, IDOK);
+                              click(dialog, kDialogOk);
                             })};
        },
        0,
@@ -332,7 +332,7 @@ TEST(QtRunSequence, CancelAnywhereEndsTheRun) {
        1,
        prompt,
        {},
-       "standard input: the input ended while the work directory was asked for\n",
+       "qtv: standard input: the input ended while the work directory was asked for\n",
        kCaseFiles},
       {"missing files box",
        {},
@@ -348,7 +348,7 @@ TEST(QtRunSequence, CancelAnywhereEndsTheRun) {
       {"no node box",
        {},
        [&](QtDialog& dialog) {
-         return std::vector{chooseWork, form(dialog, [&dialog] { click(dialog, IDOK); }),
+         return std::vector{chooseWork, form(dialog, [&dialog] { click(dialog, kDialogOk); }),
                             messageBox(answer("No Node has been selected", "QTV: ERROR", QMessageBox::Cancel))};
        },
        0,
@@ -375,7 +375,7 @@ TEST(QtRunSequence, CancelAnywhereEndsTheRun) {
        [&](QtDialog& dialog) {
          return std::vector{chooseWork, form(dialog, [&dialog] {
                               clickNodeItem(dialog, "2");
-                              click(dialog, IDCANCEL);
+                              click(dialog, kDialogCancel);
                             })};
        },
        0,

@@ -147,7 +147,7 @@ TEST(RunParametersWindowTest, TheUsersTypingAndClicksBecomeTheRunParameters) {
       selections.emplace_back(parameters.selectedNodes.begin(),
                               parameters.selectedNodes.begin() + parameters.selectedCount);
     }
-    QTest::mouseClick(dialog.control(IDOK), Qt::LeftButton);
+    QTest::mouseClick(dialog.control(kDialogOk), Qt::LeftButton);
   });
   EXPECT_EQ(showRunParametersDialog(dialog, console, description, parameters), kDialogOk);
   EXPECT_EQ(startTimes, (std::vector<float>{2.0f, 2.0f, 2.5f}));
@@ -164,6 +164,52 @@ TEST(RunParametersWindowTest, TheUsersTypingAndClicksBecomeTheRunParameters) {
   EXPECT_EQ(parameters.selectedNodes, (std::vector<std::int32_t>{2, 4, 0}));
 }
 
+// Every static text shows the whole of its text in its box: the summary's three lines in both
+// languages, with a long TT too, and the two labels that wrap.
+TEST(RunParametersWindowTest, EveryStaticTextIsShownWhole) {
+  struct Case {
+    char language;
+    float DT, TT;
+    std::int32_t stepCount;
+    QString tt;
+  };
+  const std::vector<Case> cases{
+      {'E', 0.01f, 10.0f, 1001, "TT = 10."},
+      {'R', 0.01f, 10.0f, 1001, "TT = 10."},
+      {'E', 0.00125f, 1234.5678f, 987655, "TT = 1234.568"},
+      {'R', 0.00125f, 1234.5678f, 987655, "TT = 1234.568"},
+  };
+  const DialogTemplate& form = runParametersTemplate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("language ") + c.language + ", " + c.tt.toStdString());
+    AnalysisDescription description = sampleDescription(3, 2, {}, c.language);
+    description.DT = c.DT;
+    description.TT = c.TT;
+    description.stepCount = c.stepCount;
+    RunParameters parameters;
+    QtDialog dialog;
+    RecordingConsole console;
+    std::vector<std::string> cut;
+    QString summary;
+    whenModalShown([&](QWidget*) {
+      for (std::size_t i = 0; i < form.controls.size(); ++i) {
+        if (form.controls[i].kind != ControlKind::StaticText) continue;
+        auto* label = qobject_cast<QLabel*>(dialog.controlAt(i));
+        const QRect box = label->contentsRect();
+        const QRect needed =
+            QFontMetrics(label->font(), label).boundingRect(box, int(label->alignment()) | Qt::TextWordWrap, label->text());
+        if (!box.contains(needed) || label->font().pointSizeF() < 5) cut.push_back(label->text().toStdString());
+      }
+      summary = qobject_cast<QLabel*>(dialog.control(IDC_SUMMARY))->text();
+      QTest::keyClick(dialog.control(IDC_START_TIME), Qt::Key_Escape);
+    });
+    EXPECT_EQ(showRunParametersDialog(dialog, console, description, parameters), kDialogCancel);
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    EXPECT_TRUE(summary.contains(c.tt)) << summary.toStdString();
+    EXPECT_EQ(summary.count(QLatin1Char('\n')), 2);
+  }
+}
+
 // Renders the filled form for reviewers: build/artifacts/qtv_dialog*.png.
 TEST(RunParametersWindowTest, RendersTheFilledFormToAnImage) {
   for (const auto& [language, file] : {std::pair{'E', "qtv_dialog.png"}, std::pair{'R', "qtv_dialog_ro.png"}}) {
@@ -176,7 +222,7 @@ TEST(RunParametersWindowTest, RendersTheFilledFormToAnImage) {
     whenModalShown([&](QWidget* window) {
       windowSize = window->size();
       image = window->grab().toImage();
-      QTest::mouseClick(dialog.control(IDCANCEL), Qt::LeftButton);
+      QTest::mouseClick(dialog.control(kDialogCancel), Qt::LeftButton);
     });
     EXPECT_EQ(showRunParametersDialog(dialog, console, description, parameters), kDialogCancel);
     ASSERT_FALSE(image.isNull());

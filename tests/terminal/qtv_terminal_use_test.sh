@@ -97,7 +97,7 @@ waitFor "$prompt"
 keys C-d
 waitFor "exit="
 expectScreen "$prompt
-standard input: the input ended while the work directory was asked for
+qtv: standard input: the input ended while the work directory was asked for
 icanon echo
 exit=1"
 
@@ -140,11 +140,11 @@ keys -l "100-500, 30000"
 keys Enter
 waitFor "'30000': the last node is 20000"
 readableScreen >"$artifacts/qtv_terminal_use_select_error.txt"
-keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+keys -l 103
 keys Enter
 waitFor "node 103 is not offered by the node list"
-keys Home
-for _ in $(seq 7); do keys DC; done
+keys BSpace BSpace BSpace
 keys -l "8-12, 500, 19997-20000"
 keys Enter
 waitWithout "Select nodes: ["

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "dialog/dialog_template.h"
+#include "dialog/node_selection.h"
 #include "dialog/run_parameters_dialog.h"
 #include "platform/stdio/console_message_box.h"
 #include "platform/stdio/stdio_console.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   description.stepCount = 1001;
   qtv::RunParameters parameters;
 
-  qtv::TerminalDialog dialog(qtv::nodeListSelectionByText());
+  qtv::TerminalDialog dialog(qtv::selectedPositions);
   const int button = qtv::showRunParametersDialog(dialog, console, description, parameters);
 
   console.writeLine("button " + std::to_string(button));

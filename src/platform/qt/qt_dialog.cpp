@@ -4,14 +4,15 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QStringListModel>
 #include <algorithm>
+
+#include "platform/qt/qt_group_frame.h"
+#include "platform/qt/qt_list_box.h"
+#include "platform/qt/qt_static_text.h"
 
 #include "text/fixed_text.h"
 
@@ -52,7 +53,7 @@ QFont dialogFont(const DialogTemplate& dialogTemplate) {
   return font;
 }
 
-QtDialog::QtDialog() = default;
+QtDialog::QtDialog(ListSelectionParser parser) : parser_(std::move(parser)) {}
 
 // The handlers go before the widgets whose signals could still reach them.
 QtDialog::~QtDialog() { release(); }
@@ -81,7 +82,7 @@ bool QtDialog::open(const DialogTemplate& dialogTemplate) {
   }
   // A frame stays behind the controls it surrounds, wherever it stands in the template.
   for (const auto& [id, widget] : controls_) {
-    if (qobject_cast<QGroupBox*>(widget) != nullptr) widget->lower();
+    if (dynamic_cast<QtGroupFrame*>(widget) != nullptr) widget->lower();
   }
   return true;
 }
@@ -99,11 +100,10 @@ QWidget* QtDialog::createControl(const ControlTemplate& control) {
       return button;
     }
     case ControlKind::StaticText: {
-      auto* label = new QLabel(caption, dialog);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      // Only texts meant for two lines wrap: a one-line label a pixel too narrow in this
-      // font stays on its line instead of losing its second word below the edge.
-      label->setWordWrap(control.wraps);
+      // A one-line label beside an edit box stands level with the box's text, which the box
+      // centres vertically; texts of several lines start at the top.
+      const bool oneLine = !control.wraps && !control.sunkenBorder;
+      auto* label = new QtStaticText(caption, Qt::AlignLeft | (oneLine ? Qt::AlignVCenter : Qt::AlignTop), dialog);
       if (control.sunkenBorder) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       return label;
     }
@@ -114,20 +114,25 @@ QWidget* QtDialog::createControl(const ControlTemplate& control) {
       return edit;
     }
     case ControlKind::ListBox: {
-      auto* view = new QListView(dialog);
-      view->setModel(new QStringListModel(view));
-      view->setSelectionMode(QAbstractItemView::MultiSelection);
-      view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-      view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      view->setUniformItemSizes(true);
-      QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, dialog, [this, id] {
-        selections_[id].valid = false;
-        if (!fillingList_) userChanged(id);
-      });
+      auto* view = new QtListBox(parser_, dialog);
+      QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, dialog,
+                       [this, id](const QItemSelection& selected, const QItemSelection& deselected) {
+                         ItemSelection& selection = selections_[id];
+                         // Rows of a list being replaced lie beyond the new count: skipped.
+                         const auto mark = [&selection](const QItemSelection& ranges, bool state) {
+                           for (const QItemSelectionRange& range : ranges)
+                             for (int row = range.top(); row <= range.bottom(); ++row)
+                               if (static_cast<std::size_t>(row) < selection.itemCount())
+                                 selection.set(static_cast<std::size_t>(row), state);
+                         };
+                         mark(deselected, false);
+                         mark(selected, true);
+                         if (!fillingList_) userChanged(id);
+                       });
       return view;
     }
     case ControlKind::GroupBox:
-      return new QGroupBox(caption, dialog);
+      return new QtGroupFrame(caption, dialog);
     case ControlKind::CheckBox: {
       auto* box = new QCheckBox(caption, dialog);
       // clicked: the user's clicks (mouse or space bar) only, not setChecked.
@@ -154,21 +159,16 @@ QWidget* QtDialog::controlAt(std::size_t index) const {
   return index < controls_.size() ? controls_[index].widget : nullptr;
 }
 
-QListView* QtDialog::list(int listId) const { return qobject_cast<QListView*>(control(listId)); }
-
-QStringListModel* QtDialog::listModel(int listId) const {
-  const QListView* view = list(listId);
-  return view == nullptr ? nullptr : qobject_cast<QStringListModel*>(view->model());
-}
+QtListBox* QtDialog::list(int listId) const { return dynamic_cast<QtListBox*>(control(listId)); }
 
 void QtDialog::setHandler(int controlId, ControlHandler handler) { handlers_[controlId] = std::move(handler); }
 
 void QtDialog::setText(int controlId, std::string_view text) {
   QString shown = controlText(withoutTrailingBlanks(text));
   QWidget* widget = control(controlId);
-  if (auto* label = qobject_cast<QLabel*>(widget)) {
+  if (auto* label = dynamic_cast<QtStaticText*>(widget)) {
     // A static text separates its lines with a lone CR.
-    label->setText(shown.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    label->setWholeText(shown.replace(QLatin1Char('\r'), QLatin1Char('\n')));
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(shown);
   }
@@ -183,21 +183,20 @@ void QtDialog::setEnabled(int controlId, bool enabled) {
 }
 
 void QtDialog::setItemCount(int listId, std::int32_t n) {
-  QStringListModel* model = listModel(listId);
-  if (model == nullptr) return;
+  QtListBox* view = list(listId);
+  if (view == nullptr) return;
   fillingList_ = true;
-  // One batch of empty items: a list of many thousand nodes fills at once.
-  model->setStringList(QStringList(std::max<std::int32_t>(n, 0)));
-  list(listId)->selectionModel()->clearSelection();
+  view->setItemCount(std::max<std::int32_t>(n, 0));
   fillingList_ = false;
-  selections_[listId].valid = false;
+  selections_[listId].reset(static_cast<std::size_t>(std::max<std::int32_t>(n, 0)));
 }
 
 void QtDialog::setItemText(int listId, std::int32_t position, std::string_view text) {
-  QStringListModel* model = listModel(listId);
-  if (model == nullptr || position < 1 || position > model->rowCount()) return;
+  QtListBox* view = list(listId);
+  if (view == nullptr || position < 1 || position > view->items()->rowCount()) return;
   fillingList_ = true;
-  model->setData(model->index(position - 1), controlText(text));
+  // The item shows its text as given, without the blanks that pad its field.
+  view->setItemText(position - 1, controlText(withoutTrailingBlanks(text)));
   fillingList_ = false;
 }
 
@@ -225,23 +224,14 @@ bool QtDialog::getChecked(int controlId) {
 }
 
 std::int32_t QtDialog::getSelectedItem(int listId, std::int32_t k) {
-  const QListView* view = list(listId);
+  const QtListBox* view = list(listId);
   if (view == nullptr || k < 1) return 0;
-  SelectionCache& cache = selections_[listId];
-  if (!cache.valid) {
-    cache.rows.clear();
-    for (const QItemSelectionRange& range : view->selectionModel()->selection()) {
-      for (int row = range.top(); row <= range.bottom(); ++row) cache.rows.push_back(row + 1);
-    }
-    std::sort(cache.rows.begin(), cache.rows.end());
-    cache.rows.erase(std::unique(cache.rows.begin(), cache.rows.end()), cache.rows.end());
-    cache.valid = true;
-  }
-  return static_cast<std::size_t>(k) <= cache.rows.size() ? cache.rows[static_cast<std::size_t>(k) - 1] : 0;
+  return selections_[listId].selectedItem(k);
 }
 
 std::string QtDialog::getItemText(int listId, std::int32_t position, std::size_t fieldLength) {
-  const QStringListModel* model = listModel(listId);
+  const QtListBox* view = list(listId);
+  const QStringListModel* model = view == nullptr ? nullptr : view->items();
   if (model == nullptr || position < 1 || position > model->rowCount()) return fixedField("", fieldLength);
   return fieldOf(model->data(model->index(position - 1)).toString(), fieldLength);
 }

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/scripted/form_model.h"
 
 class QDialog;
-class QListView;
-class QStringListModel;
 class QWidget;
 
 namespace qtv {
+
+class QtListBox;
 
 // A font's dialog base units in pixels: a horizontal dialog unit is a quarter of the average
 // character width, a vertical one an eighth of the character height.
@@ -27,10 +28,11 @@ DialogBaseUnits dialogBaseUnits(const QFont& font);
 // The template's font, or the closest sans-serif the system has, at the template's size.
 QFont dialogFont(const DialogTemplate& dialogTemplate);
 
-// Needs a QApplication; open() fails without one.
+// Needs a QApplication; open() fails without one. With a parser, list boxes offer to select
+// items by a typed text in their context menu.
 class QtDialog final : public DialogFacility {
  public:
-  QtDialog();
+  explicit QtDialog(ListSelectionParser parser = {});
   ~QtDialog() override;
 
   bool open(const DialogTemplate& dialogTemplate) override;
@@ -56,27 +58,23 @@ class QtDialog final : public DialogFacility {
  private:
   QWidget* createControl(const ControlTemplate& control);
   void userChanged(int controlId);
-  QListView* list(int listId) const;
-  QStringListModel* listModel(int listId) const;
+  QtListBox* list(int listId) const;
 
   struct Control {
     int id;
     QWidget* widget;  // owned by dialog_
   };
 
+  ListSelectionParser parser_;
   std::unique_ptr<QDialog> dialog_;
   std::vector<Control> controls_;  // template order
   std::unordered_map<int, ControlHandler> handlers_;
   // Set while the program itself changes a list, whose selection signals are then no user
   // change.
   bool fillingList_ = false;
-  // Selected rows of each list in ascending order, rebuilt on the first read after the
-  // selection changed, so reading k = 1, 2, 3, ... costs constant time per call.
-  struct SelectionCache {
-    bool valid = false;
-    std::vector<std::int32_t> rows;
-  };
-  std::unordered_map<int, SelectionCache> selections_;
+  // The selection of each list, kept from the view's selection changes as the terminal and
+  // the scripted dialog keep theirs.
+  std::unordered_map<int, ItemSelection> selections_;
 };
 
 }  // namespace qtv

@@ -1,9 +1,12 @@
 #include "platform/qt/qt_file_open_box.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace qtv {
 
@@ -33,16 +36,35 @@ QString text(std::string_view value) {
   return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
 
+// The folder the box opens in. A folder that does not exist would make the box open in its
+// parent with the folder's name typed in as a file name; the box opens in the current
+// directory instead, with the file name field as the request has it.
+QString openingFolder(const std::string& initialFolder) {
+  const QString folder = QFile::decodeName(initialFolder.c_str());
+  return QFileInfo(folder).isDir() ? folder : QDir::currentPath();
+}
+
+// The detail columns (size, type, date) show their whole texts once the folder is read.
+void keepColumnsWhole(QFileDialog& box) {
+  auto* files = box.findChild<QFileSystemModel*>();
+  auto* view = box.findChild<QTreeView*>();
+  if (files == nullptr || view == nullptr) return;
+  QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
+    for (int column = 1; column < view->model()->columnCount(); ++column) view->resizeColumnToContents(column);
+  });
+}
+
 }  // namespace
 
 std::optional<std::string> QtFileOpenBox::choose(const FileOpenRequest& request) {
-  ExistingFolderFileDialog box(nullptr, text(request.title), QFile::decodeName(request.initialFolder.c_str()));
+  ExistingFolderFileDialog box(nullptr, text(request.title), openingFolder(request.initialFolder));
   box.setOption(QFileDialog::DontUseNativeDialog);
   box.setFileMode(QFileDialog::AnyFile);
   box.setAcceptMode(QFileDialog::AcceptOpen);
-  // "*.*" means every file on Windows; here it would hide the files without a dot.
-  const QString pattern = request.filterPattern == "*.*" ? QStringLiteral("*") : text(request.filterPattern);
-  box.setNameFilter(text(request.filterDescription) + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+  box.setNameFilter(text(request.filterDescription) + QStringLiteral(" (") + text(request.filterPattern) +
+                    QLatin1Char(')'));
+  keepColumnsWhole(box);
+  box.resize(box.sizeHint().expandedTo(QSize(760, 460)));
   // A full path also moves the box to that file's folder.
   if (!request.fileName.empty()) box.selectFile(QFile::decodeName(request.fileName.c_str()));
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;

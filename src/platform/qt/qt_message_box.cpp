@@ -23,4 +23,9 @@ MessageBoxAnswer QtMessageBox::show(std::string_view text, std::string_view capt
                                                                  : MessageBoxAnswer::Retry;
 }
 
+void showFatalErrorBox(std::string_view text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("QTV: ERROR"), boxText(text), QMessageBox::Ok);
+  box.exec();
+}
+
 }  // namespace qtv

@@ -16,6 +16,7 @@
 namespace qtv {
 
 struct QtPlatformSession::Parts {
+  explicit Parts(ListSelectionParser parser) : dialog(std::move(parser)) {}
   std::unique_ptr<QApplication> application;  // first in, last out: the windows need it
   QtFileOpenBox fileOpenBox;
   QtMessageBox messageBox;
@@ -27,6 +28,7 @@ QtPlatformSession::~QtPlatformSession() = default;
 FileOpenBox& QtPlatformSession::fileOpenBox() { return parts_->fileOpenBox; }
 MessageBox& QtPlatformSession::messageBox() { return parts_->messageBox; }
 DialogFacility& QtPlatformSession::dialog() { return parts_->dialog; }
+void QtPlatformSession::showFatalError(std::string_view text) { showFatalErrorBox(text); }
 
 namespace {
 
@@ -64,7 +66,7 @@ bool qtStartsInChild(int argc, char** argv) {
 
 }  // namespace
 
-std::unique_ptr<QtPlatformSession> startQtPlatform(int& argc, char** argv) {
+std::unique_ptr<QtPlatformSession> startQtPlatform(int& argc, char** argv, ListSelectionParser parser) {
   if (QCoreApplication::instance() != nullptr) return nullptr;
   if (!environmentSet("QT_QPA_PLATFORM") && !environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY")) {
     return nullptr;
@@ -73,7 +75,7 @@ std::unique_ptr<QtPlatformSession> startQtPlatform(int& argc, char** argv) {
 
   // Start-up warnings (missing runtime folder, unknown theme) are no business of the console.
   const QtMessageHandler previous = qInstallMessageHandler(discardMessage);
-  auto parts = std::make_unique<QtPlatformSession::Parts>();
+  auto parts = std::make_unique<QtPlatformSession::Parts>(std::move(parser));
   parts->application = std::make_unique<QApplication>(argc, argv);
   qInstallMessageHandler(previous);
   return std::unique_ptr<QtPlatformSession>(new QtPlatformSession(std::move(parts)));

@@ -1,11 +1,21 @@
 #include "platform/scripted/form_model.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "text/fixed_text.h"
 
 namespace qtv {
+
+std::int32_t itemNodeNumber(std::string_view itemText) {
+  itemText.remove_prefix(std::min(itemText.find_first_not_of(' '), itemText.size()));
+  itemText = withoutTrailingBlanks(itemText);
+  std::int32_t node = 0;
+  const auto [end, error] = std::from_chars(itemText.data(), itemText.data() + itemText.size(), node);
+  if (error != std::errc{} || end != itemText.data() + itemText.size() || node < 0) return 0;
+  return node;
+}
 
 void ItemSelection::reset(std::size_t itemCount) {
   selected_.assign(itemCount, false);

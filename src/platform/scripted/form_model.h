@@ -39,6 +39,10 @@ class ItemSelection {
   bool positionsKnown_ = true;
 };
 
+// The node number a list item shows (its text, blanks aside, is a number); 0 for an item that
+// shows none.
+std::int32_t itemNodeNumber(std::string_view itemText);
+
 // One control of an open form.
 struct FormControl {
   ControlTemplate source;

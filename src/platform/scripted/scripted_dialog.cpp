@@ -22,20 +22,10 @@ struct Overloaded : Ts... {
   throw std::logic_error("scripted dialog: " + what);
 }
 
-// The node number an item shows; nullopt for an item that shows none.
-std::optional<std::int32_t> itemNode(std::string_view text) {
-  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-  text = withoutTrailingBlanks(text);
-  std::int32_t node = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), node);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return node;
-}
-
 }  // namespace
 
-ScriptedDialog::ScriptedDialog(std::vector<DialogScript> attempts, bool openFails)
-    : attempts_(std::move(attempts)), openFails_(openFails) {}
+ScriptedDialog::ScriptedDialog(std::vector<DialogScript> attempts, bool openFails, ListSelectionParser parser)
+    : attempts_(std::move(attempts)), openFails_(openFails), parser_(std::move(parser)) {}
 
 bool ScriptedDialog::open(const DialogTemplate& dialogTemplate) {
   if (model_.isOpen()) scriptFault("opened twice without release");
@@ -182,7 +172,8 @@ std::optional<int> ScriptedDialog::selectNodes(const user::SelectNodes& selectio
   const std::vector<std::string>& items = control(selection.listId, ControlKind::ListBox).items;
   std::unordered_map<std::int32_t, std::int32_t> positionOfNode;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (const auto node = itemNode(items[i])) positionOfNode.emplace(*node, static_cast<std::int32_t>(i + 1));
+    if (const std::int32_t node = itemNodeNumber(items[i]); node != 0)
+      positionOfNode.emplace(node, static_cast<std::int32_t>(i + 1));
   }
   std::vector<std::int32_t> positions;
   positions.reserve(selection.nodes.size());
@@ -194,6 +185,15 @@ std::optional<int> ScriptedDialog::selectNodes(const user::SelectNodes& selectio
     positions.push_back(found->second);
   }
   return select(selection.listId, positions);
+}
+
+std::optional<int> ScriptedDialog::typeSelection(const user::TypeSelection& typing) {
+  if (!parser_) scriptFault("no selection parser for a typed selection");
+  const std::vector<std::string>& items = control(typing.listId, ControlKind::ListBox).items;
+  std::vector<std::int32_t> itemNodes;
+  itemNodes.reserve(items.size());
+  for (const std::string& item : items) itemNodes.push_back(itemNodeNumber(item));
+  return select(typing.listId, parser_(typing.text, itemNodes));
 }
 
 std::optional<int> ScriptedDialog::act(const UserAction& action) {
@@ -226,6 +226,7 @@ std::optional<int> ScriptedDialog::act(const UserAction& action) {
             return select(selection.listId, every);
           },
           [&](const user::SelectNodes& selection) { return selectNodes(selection); },
+          [&](const user::TypeSelection& typing) { return typeSelection(typing); },
           [](const user::PressOk&) -> std::optional<int> { return kDialogOk; },
           [](const user::PressCancel&) -> std::optional<int> { return kDialogCancel; },
           [](const user::FailModal&) -> std::optional<int> { return kDialogFailed; },

@@ -58,6 +58,13 @@ struct SelectNodes {
   int listId;
   std::vector<std::int32_t> nodes;
 };
+// Types a selection text ("2,5,10-20", "all") into the list's selection box and confirms it:
+// the items the dialog's parser names become the whole selection, in one change. A text the
+// parser refuses ends the play with the parser's exception.
+struct TypeSelection {
+  int listId;
+  std::string text;
+};
 struct PressOk {};
 struct PressCancel {};
 // The facility breaks down while the dialog is shown: runModal() gives kDialogFailed.
@@ -66,7 +73,7 @@ struct FailModal {};
 
 using UserAction = std::variant<user::TypeText, user::ClearText, user::ReplaceText, user::Click, user::Check,
                                 user::ToggleItem, user::SelectItems, user::SelectAll,
-                                user::SelectNodes, user::PressOk, user::PressCancel,
+                                user::SelectNodes, user::TypeSelection, user::PressOk, user::PressCancel,
                                 user::FailModal>;
 // The actions of one dialog attempt, from opening to closing.
 using DialogScript = std::vector<UserAction>;
@@ -89,9 +96,10 @@ class ScriptedDialog : public DialogFacility {
  public:
   // runModal() plays attempts[0], then attempts[1], ...; with no attempt left the user closes
   // the dialog (kDialogCancel). An attempt that ends without a press closes it the same way.
-  // openFails: the dialog can never be opened.
+  // openFails: the dialog can never be opened. The parser reads the texts of TypeSelection.
   ScriptedDialog() = default;
-  explicit ScriptedDialog(std::vector<DialogScript> attempts, bool openFails = false);
+  explicit ScriptedDialog(std::vector<DialogScript> attempts, bool openFails = false,
+                          ListSelectionParser parser = {});
 
   // A control id the form lacks, a control of the wrong kind, or a call without an open form
   // is a fault of the program under test: std::logic_error.
@@ -134,10 +142,12 @@ class ScriptedDialog : public DialogFacility {
   std::optional<int> toggle(const user::ToggleItem& toggle);
   std::optional<int> select(int listId, const std::vector<std::int32_t>& positions);
   std::optional<int> selectNodes(const user::SelectNodes& selection);
+  std::optional<int> typeSelection(const user::TypeSelection& typing);
 
   std::vector<DialogScript> attempts_;
   std::size_t nextAttempt_ = 0;
   bool openFails_ = false;
+  ListSelectionParser parser_;
   int openCount_ = 0;
   int releaseCount_ = 0;
   FormModel model_;

@@ -13,6 +13,8 @@ namespace qtv {
 namespace {
 
 constexpr int kEscape = 27;
+constexpr std::string_view kLabel = "Select nodes: ";
+constexpr std::string_view kHint = "e.g. 2,5,10-20 or all";
 struct Button {
   std::string_view caption;
   SelectionBox::Request request;
@@ -28,14 +30,12 @@ bool isEnter(int key) { return key == '\r' || key == '\n' || key == KEY_ENTER; }
 
 }  // namespace
 
-SelectionBox::SelectionBox(const SelectionByText& selection) : selection_(selection) {}
-
 SelectionBox::Layout SelectionBox::layout() const {
   Layout box;
   const int width = std::min(kBoxWidth, COLS);
   box.frame = {std::max(0, (LINES - kBoxHeight) / 2), std::max(0, (COLS - width) / 2), kBoxHeight, width};
   const int labelColumn = box.frame.column + 2;
-  const int labelWidth = static_cast<int>(label().size());
+  const int labelWidth = static_cast<int>(kLabel.size());
   box.field = {box.frame.row + 2, labelColumn + labelWidth, 1, std::max(3, width - 4 - labelWidth)};
   int column = labelColumn;
   for (const Button& button : kButtons) {
@@ -85,11 +85,11 @@ void SelectionBox::draw() const {
   for (int row = 0; row < box.frame.height; ++row) drawText(box.frame.row + row, box.frame.column, blank, box.frame.width);
   drawFrame(box.frame, "");
   const int inner = box.frame.width - 4;
-  drawText(box.field.row, box.frame.column + 2, label(), box.field.column - box.frame.column - 2);
+  drawText(box.field.row, box.frame.column + 2, kLabel, box.field.column - box.frame.column - 2);
   drawText(box.field.row, box.field.column, "[", 1);
   drawText(box.field.row, box.field.column + box.field.width - 1, "]", 1);
   drawText(box.field.row, box.field.column + 1, line_.shown(text_, fieldWidth()), box.field.width - 2);
-  const std::string note = error_.empty() ? "e.g. " + selection_.hint : error_;
+  const std::string_view note = error_.empty() ? kHint : std::string_view(error_);
   drawText(box.frame.row + 3, box.frame.column + 2, note, inner);
   for (std::size_t i = 0; i < kButtons.size(); ++i) {
     attrset(focus_ == i + 1 ? A_REVERSE : A_NORMAL);

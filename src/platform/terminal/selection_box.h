@@ -1,12 +1,11 @@
 #pragma once
-// The small box over the terminal form in which the user types a selection of list items
+// The small box over the terminal form in which the user types the nodes to select
 // ("2,5,10-20"), or chooses every item or none.
 #include <string>
 #include <vector>
 
 #include "platform/terminal/edit_line.h"
 #include "platform/terminal/form_layout.h"
-#include "platform/typed_selection.h"
 
 namespace qtv {
 
@@ -15,7 +14,7 @@ class SelectionBox {
   // What the user asked for: nothing yet, to close the box, or a selection.
   enum class Request { None, Close, SelectTyped, SelectAll, ClearAll };
 
-  explicit SelectionBox(const SelectionByText& selection);
+  SelectionBox() = default;
 
   // Keys: typing edits the text; Tab and Shift-Tab move between the text and the buttons;
   // Enter presses the focused button (on the text: Select); Escape closes the box.
@@ -36,10 +35,9 @@ class SelectionBox {
     std::vector<CellRect> buttons;
   };
   Layout layout() const;
-  std::string label() const { return selection_.title + ": "; }
+
   std::size_t fieldWidth() const;
 
-  const SelectionByText& selection_;
   std::string text_;
   EditLine line_;
   std::string error_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <utility>
 
 #include "platform/terminal/terminal_screen.h"
@@ -33,7 +34,7 @@ std::size_t listRows(const CellRect& cell) { return static_cast<std::size_t>(std
 
 }  // namespace
 
-TerminalDialog::TerminalDialog(SelectionByText selectionByText) : selectionByText_(std::move(selectionByText)) {}
+TerminalDialog::TerminalDialog(ListSelectionParser parser) : parser_(std::move(parser)) {}
 
 bool TerminalDialog::open(const DialogTemplate& dialogTemplate) {
   release();
@@ -254,7 +255,7 @@ void TerminalDialog::wheelAt(int row, int column, int lines) {
   }
 }
 
-// ---- Selecting list items by typed text -----------------------------------------------------
+// ---- Selecting nodes by typed text -----------------------------------------------------
 
 std::optional<std::size_t> TerminalDialog::listIndex() const {
   for (std::size_t i = 0; i < views_.size(); ++i)
@@ -264,8 +265,8 @@ std::optional<std::size_t> TerminalDialog::listIndex() const {
 
 void TerminalDialog::openSelectionBox() {
   const auto list = listIndex();
-  if (!selectionByText_.read || !list || !model_.controls()[*list].enabled) return;
-  box_.emplace(selectionByText_);
+  if (!parser_ || !list || !model_.controls()[*list].enabled) return;
+  box_.emplace();
 }
 
 void TerminalDialog::selectionBoxKey(int key) { actOnSelectionBox(box_->pressKey(key)); }
@@ -280,12 +281,16 @@ void TerminalDialog::actOnSelectionBox(SelectionBox::Request request) {
   FormControl& list = model_.controls()[*listIndex()];
   std::vector<std::size_t> indexes;
   if (request == Request::SelectTyped) {
-    const TypedSelection typed = selectionByText_.read(box_->text(), list.items);
-    if (!typed.error.empty()) {
-      box_->showError(typed.error);
+    std::vector<std::int32_t> itemNodes(list.items.size());
+    for (std::size_t i = 0; i < itemNodes.size(); ++i) itemNodes[i] = itemNodeNumber(list.items[i]);
+    std::vector<std::int32_t> positions;
+    try {
+      positions = parser_(box_->text(), itemNodes);
+    } catch (const std::exception& refused) {
+      box_->showError(refused.what());
       return;
     }
-    for (const std::int32_t position : typed.positions)
+    for (const std::int32_t position : positions)
       if (position >= 1 && static_cast<std::size_t>(position) <= list.items.size())
         indexes.push_back(static_cast<std::size_t>(position - 1));
   } else if (request == Request::SelectAll) {
@@ -333,7 +338,7 @@ int TerminalDialog::runModal() {
 
 std::string TerminalDialog::legend() const {
   std::string keys = "Tab: next  Space: select  Enter: OK  Esc: Cancel";
-  if (selectionByText_.read && listIndex()) keys += "  Ctrl-N: " + selectionByText_.title;
+  if (parser_ && listIndex()) keys += "  Ctrl-N: Select nodes";
   return keys;
 }
 

@@ -11,7 +11,6 @@
 #include "platform/terminal/edit_line.h"
 #include "platform/terminal/form_layout.h"
 #include "platform/terminal/selection_box.h"
-#include "platform/typed_selection.h"
 
 namespace qtv {
 
@@ -28,10 +27,9 @@ class TerminalDialog : public DialogFacility {
  public:
   static constexpr int kSelectByTextKey = 'N' & 0x1f;  // Ctrl-N
 
-  // selectionByText: how typed text selects items of the form's list; without a reader the
-  // form offers no such box.
-  TerminalDialog() = default;
-  explicit TerminalDialog(SelectionByText selectionByText);
+  // With a parser, Ctrl-N opens a box in which the user types the nodes to select in the
+  // form's list; without one the form offers no such box.
+  explicit TerminalDialog(ListSelectionParser parser = {});
 
   // Needs no terminal: the form is laid out here and shown by runModal. False when the
   // template cannot be arranged in 80 x 24 characters.
@@ -60,7 +58,7 @@ class TerminalDialog : public DialogFacility {
   void wheelAt(int row, int column, int lines);
   // The template index of the control with the focus; -1 before the form has run.
   int focusIndex() const { return focus_; }
-  // The box that selects list items by typed text; nullptr while it is closed.
+  // The box that selects nodes by typed text; nullptr while it is closed.
   const SelectionBox* selectionBox() const { return box_ ? &*box_ : nullptr; }
   // The first item a list shows and the part of an edit box's text in sight.
   std::size_t firstItemShown(int listId) const;
@@ -95,7 +93,7 @@ class TerminalDialog : public DialogFacility {
   void placeCursor(int top, int left) const;
   std::string legend() const;
 
-  SelectionByText selectionByText_;
+  ListSelectionParser parser_;
   std::string caption_;
   FormModel model_;
   std::vector<View> views_;  // template order, as the model's controls

@@ -1,0 +1,148 @@
+// The built qtv as a script meets it: the version, the help, option values, node ranges, the
+// error lines, and what `qtv info` tells about the results files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "process.h"
+#include "work_directory_fixture.h"
+
+namespace qtv {
+namespace {
+
+using test::CaseShape;
+using test::ProcessResult;
+using test::runProgram;
+using test::WorkDirectoryFixture;
+
+ProcessResult qtv(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), QTV_PROGRAM);
+  return runProgram(arguments);
+}
+
+std::vector<std::string> historyFiles(const WorkDirectoryFixture& work) {
+  std::vector<std::string> names;
+  for (const auto& name : work.entries()) {
+    if (name != "comdin.dat" && name != "u01.unf" && name != "u2.unf") names.push_back(name);
+  }
+  return names;
+}
+
+TEST(CommandLine, VersionComesFromTheProject) {
+  const auto result = qtv({"--version"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.standardOutput, std::string("qtv ") + QTV_EXPECTED_VERSION + "\n");
+}
+
+TEST(CommandLine, EveryErrorLineStartsWithTheProgramsNameAndWhatItConcerns) {
+  WorkDirectoryFixture work;
+  work.writeCase(CaseShape{.nodeCount = 5, .restrainedNodes = {1}});
+  WorkDirectoryFixture noResults;
+  noResults.writeCase(CaseShape{});
+  std::filesystem::remove(noResults.file("u2.unf"));
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string firstLine;
+  } cases[] = {
+      {{"extract", work.path(), "--nodes", "-3"}, 2, "qtv: --nodes: '-3': a node number must be positive"},
+      // Ranges far beyond the model are refused before they are counted out.
+      {{"extract", work.path(), "--nodes", "2147483647-2147483647"}, 2,
+       "qtv: --nodes: '2147483647-2147483647': the last node is 5"},
+      {{"extract", work.path(), "--nodes", "1-2147483647"}, 2, "qtv: --nodes: '1-2147483647': the last node is 5"},
+      {{"extract", work.path(), "--nodes", "1-10000000"}, 2, "qtv: --nodes: '1-10000000': the last node is 5"},
+      {{"extract", work.path(), "--nodes", "1"}, 2, "qtv: --nodes: node 1 is not offered by the node list"},
+      {{"extract", work.path(), "--nodes", "2", "--quantities", "d,speed"}, 2,
+       "qtv: --quantities: unknown name 'speed' in 'd,speed'"},
+      {{"extract", work.path(), "--nodes", "2", "--every", "0"}, 2,
+       "qtv: --every: Step Frequency must be a positive integer!"},
+      {{"extract", work.path(), "--nodes", "2", "--colour", "red"}, 2,
+       "qtv: The following arguments were not expected: red --colour"},
+      {{"extract", work.path()}, 2, "qtv: --nodes is required"},
+      {{"extract", noResults.path(), "--nodes", "2"}, 1,
+       "qtv: " + noResults.file("u2.unf") + ": cannot open: No such file or directory"},
+      {{"info", work.file("nowhere")}, 1,
+       "qtv: " + work.file("nowhere") + "/comdin.dat: cannot open: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const auto result = qtv(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.firstLine;
+    EXPECT_EQ(result.standardError.substr(0, result.standardError.find('\n')), c.firstLine);
+    // A usage error adds where to find help; nothing else follows.
+    std::istringstream lines(result.standardError);
+    std::string line;
+    for (int index = 0; std::getline(lines, line); ++index) {
+      if (index > 0) {
+        EXPECT_EQ(line, "Run with --help for more information.") << c.firstLine;
+      }
+    }
+  }
+  EXPECT_EQ(historyFiles(work), std::vector<std::string>{});
+}
+
+TEST(CommandLine, OptionValuesIgnoreCaseAndBlanksAfterCommas) {
+  WorkDirectoryFixture work;
+  work.writeCase(CaseShape{.nodeCount = 5, .restrainedNodes = {1}});
+  const auto result =
+      qtv({"extract", work.path(), "--nodes", "2, 4", "--quantities", "D, Velocity", "--directions", "X, y"});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(historyFiles(work), (std::vector<std::string>{"2x.dep", "2x.vit", "2y.dep", "2y.vit", "4x.dep",
+                                                          "4x.vit", "4y.dep", "4y.vit"}));
+  const auto all = qtv({"extract", work.path(), "--nodes", "ALL", "--directions", "Z"});
+  EXPECT_EQ(all.status, 0) << all.standardError;
+  for (const char* name : {"2z.dep", "3z.dep", "4z.dep", "5z.dep"}) EXPECT_TRUE(work.exists(name)) << name;
+}
+
+// TT = 1234.5675 shows as 1234.568 in the dialog's End Time, which lies beyond TT: the default
+// End Time is corrected with its notice, and the help says what the default is.
+TEST(CommandLine, TheDefaultEndTimeIsTheDialogsAndItsNoticeStays) {
+  const auto help = qtv({"extract", "--help"});
+  EXPECT_NE(help.standardOutput.find("End Time as first shown in the dialog: TT to 7 digits"), std::string::npos)
+      << help.standardOutput;
+
+  WorkDirectoryFixture work;
+  work.writeCase(CaseShape{.nodeCount = 2, .DT = "250", .TT = "1234.5675", .stepCount = 6, .storedSteps = 6});
+  const auto result = qtv({"extract", work.path(), "--nodes", "2"});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput.substr(0, result.standardOutput.find('\n')),
+            " * tEnd = 1.235E+03 can not be > TT =    1.234568E+03(Response Time).");
+}
+
+// A model of 20,000 nodes whose nodes 1, 7 and 20000 are restrained.
+TEST(InfoEndToEnd, NodeListsAsRangesAndWhatTheResultsFilesHold) {
+  WorkDirectoryFixture work;
+  work.writeCase(CaseShape{.nodeCount = 20000, .dofPerNode = 1, .restrainedNodes = {1, 7, 20000}, .TT = "0.2",
+                           .stepCount = 3, .storedSteps = 3});
+  const auto whole = qtv({"info", work.path()});
+  EXPECT_EQ(whole.status, 0) << whole.standardError;
+  for (const char* line : {"\nRestrained nodes: 3 (1, 7, 20000)\n", "\nNodes offered for selection: 19997 (2-6, 8-19999)\n",
+                           "\nResults: u01.unf holds 3 of 3 steps\nResults: u2.unf holds 3 of 3 steps\n"}) {
+    EXPECT_NE(whole.standardOutput.find(line), std::string::npos) << line << whole.standardOutput;
+  }
+
+  // One step and a bit of u01.unf, no u2.unf: reported, and still a readable description.
+  work.truncate("u01.unf", 20000 * 32 + 100);
+  std::filesystem::remove(work.file("u2.unf"));
+  const auto cut = qtv({"info", work.path()});
+  EXPECT_EQ(cut.status, 0) << cut.standardError;
+  EXPECT_NE(cut.standardOutput.find("\nResults: u01.unf holds 1 of 3 steps: an extraction would fail\n"
+                                    "Results: u2.unf missing: an extraction would fail\n"),
+            std::string::npos)
+      << cut.standardOutput;
+
+  const auto json = qtv({"info", work.path(), "--json"});
+  ASSERT_EQ(json.status, 0) << json.standardError;
+  const auto record = nlohmann::ordered_json::parse(json.standardOutput);
+  EXPECT_EQ(record.size(), 45u);  // the 44 fields of the description, then the results check
+  EXPECT_EQ(record["nodeCount"], 20000);
+  EXPECT_EQ(record["languageText"], "E");
+  EXPECT_EQ(record.back()[0]["stepsHeld"], 1);
+  EXPECT_EQ(record.back()[0]["size"], 20000 * 32 + 100);
+  EXPECT_EQ(record.back()[1]["present"], false);
+  EXPECT_EQ(record.back()[1]["summary"], "u2.unf missing");
+}
+
+}  // namespace
+}  // namespace qtv

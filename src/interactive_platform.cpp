@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "dialog/node_selection.h"
 #include "driver/run.h"
@@ -57,12 +59,19 @@ int runInteractiveOnThisMachine(int& argc, char** argv) {
 #ifdef QTV_WITH_QT
   if (const auto qt = startQtPlatform(argc, argv, selectedPositions)) {
     Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog()};
+    // Started from a desktop, the user may see no console: a failure that ends the run is
+    // shown in a box too, after its line on standard error as in every run.
+    std::ostringstream failure;
     try {
-      return runInteractive(platform, std::cerr);
-    } catch (const std::exception& failure) {
-      // Started from a desktop, the user may see no console: the failure is shown in a box
-      // too, and reported on standard error as in every run.
-      qt->showFatalError(failure.what());
+      const int status = runInteractive(platform, failure);
+      std::string lines = failure.str();
+      std::cerr << lines << std::flush;
+      while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+      if (!lines.empty()) qt->showFatalError(lines);
+      return status;
+    } catch (const std::exception& unexpected) {
+      std::cerr << failure.str() << std::flush;
+      qt->showFatalError(unexpected.what());
       throw;
     }
   }

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTreeView>
 
@@ -44,14 +44,13 @@ QString openingFolder(const std::string& initialFolder) {
   return QFileInfo(folder).isDir() ? folder : QDir::currentPath();
 }
 
-// The detail columns (size, type, date) show their whole texts once the folder is read.
+// The detail columns (size, type, date) are always as wide as their texts, in every folder.
 void keepColumnsWhole(QFileDialog& box) {
-  auto* files = box.findChild<QFileSystemModel*>();
   auto* view = box.findChild<QTreeView*>();
-  if (files == nullptr || view == nullptr) return;
-  QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
-    for (int column = 1; column < view->model()->columnCount(); ++column) view->resizeColumnToContents(column);
-  });
+  if (view == nullptr) return;
+  for (int column = 1; column < view->header()->count(); ++column) {
+    view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -107,7 +108,20 @@ void QtListBox::selectPositions(const std::vector<std::int32_t>& positions) {
     selection.select(items_->index(positions[first] - 1), items_->index(positions[last] - 1));
     first = last + 1;
   }
-  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (selection.isEmpty()) {
+    selectionModel()->clearSelection();
+    return;
+  }
+  // Replacing one selection of many separate ranges by another directly costs the product of
+  // their range counts (the selection model compares them range by range): 90 s for 50,000
+  // ranges each. Cleared unseen first, the change is one signal from nothing to the new
+  // selection, and takes time in proportion to it.
+  {
+    const QSignalBlocker unseen(selectionModel());
+    selectionModel()->clearSelection();
+  }
+  selectionModel()->select(selection, QItemSelectionModel::Select);
+  viewport()->update();  // the rows cleared unseen
 }
 
 std::vector<std::int32_t> QtListBox::itemNodes() const {

@@ -154,6 +154,38 @@ TEST(ScriptedDialog, SelectNodesFindsItemsByTheNodeTheyShow) {
   }
 }
 
+// The typed text and the node each item shows go to the parser; its positions become the
+// selection in one change, and its refusal ends the play.
+TEST(ScriptedDialog, TypeSelectionSelectsWhatTheParserNames) {
+  std::string typed;
+  std::vector<std::int32_t> itemNodes;
+  const ListSelectionParser parser = [&](std::string_view text, std::span<const std::int32_t> nodes) {
+    if (text == "bad") throw UsageError("'bad': not a node number");
+    typed = text;
+    itemNodes.assign(nodes.begin(), nodes.end());
+    return std::vector<std::int32_t>{1, 3};
+  };
+  ScriptedDialog dialog({{user::TypeSelection{kList, "3, 12"}, user::PressOk{}},
+                         {user::TypeSelection{kList, "bad"}, user::PressOk{}}},
+                        false, parser);
+  ASSERT_TRUE(dialog.open(kTemplate));
+  dialog.setItemCount(kList, 4);
+  dialog.setItemText(kList, 1, "3         ");
+  dialog.setItemText(kList, 2, "5         ");
+  dialog.setItemText(kList, 3, "12        ");  // item 4 stays empty
+  dialog.setHandler(kList, [](int) {});
+  EXPECT_EQ(dialog.runModal(), kDialogOk);
+  EXPECT_EQ(typed, "3, 12");
+  EXPECT_EQ(itemNodes, (std::vector<std::int32_t>{3, 5, 12, 0}));
+  EXPECT_EQ(dialog.form().at(kList).selectedPositions, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(dialog.handlerRuns(), std::vector<int>{kList});
+  EXPECT_THROW(dialog.runModal(), UsageError);
+
+  ScriptedDialog withoutParser({{user::TypeSelection{kList, "3"}}});
+  ASSERT_TRUE(withoutParser.open(kTemplate));
+  EXPECT_THROW(withoutParser.runModal(), std::logic_error);
+}
+
 TEST(ScriptedDialog, EveryOneOfManyNodesCanBeSelectedAndReadBackInOneChange) {
   constexpr std::int32_t kNodes = 100000;
   std::vector<std::int32_t> every(kNodes);

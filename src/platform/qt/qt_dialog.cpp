@@ -129,6 +129,10 @@ QWidget* QtDialog::createControl(const ControlTemplate& control) {
                          mark(selected, true);
                          if (!fillingList_) userChanged(id);
                        });
+      view->setClearedUnseenHandler([this, id] {
+        ItemSelection& selection = selections_[id];
+        selection.reset(selection.itemCount());
+      });
       return view;
     }
     case ControlKind::GroupBox:

@@ -120,6 +120,7 @@ void QtListBox::selectPositions(const std::vector<std::int32_t>& positions) {
     const QSignalBlocker unseen(selectionModel());
     selectionModel()->clearSelection();
   }
+  if (clearedUnseen_) clearedUnseen_();
   selectionModel()->select(selection, QItemSelectionModel::Select);
   viewport()->update();  // the rows cleared unseen
 }

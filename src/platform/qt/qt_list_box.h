@@ -6,6 +6,8 @@
 // one change of the selection.
 #include <QListView>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -28,6 +30,9 @@ class QtListBox final : public QListView {
   // Asks for a selection text in a small box and makes the selection it names; the box shows
   // what is wrong with a text that names none and stays open until a good text or Cancel.
   void askForSelection();
+  // Called when a selection is cleared without the selection model's signal (the first half of
+  // selectPositions), so a copy of the selection kept elsewhere can be cleared too.
+  void setClearedUnseenHandler(std::function<void()> handler) { clearedUnseen_ = std::move(handler); }
 
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -39,6 +44,7 @@ class QtListBox final : public QListView {
 
   QStringListModel* items_;  // owned by this view
   ListSelectionParser parser_;
+  std::function<void()> clearedUnseen_;
   int widestRow_ = 0;
   int widestWidth_ = 0;
 };

@@ -129,17 +129,23 @@ DialogScript userActions(const ExtractOptions& options, const AnalysisDescriptio
 
 }  // namespace
 
-int runExtract(const ExtractOptions& options, Console& console, std::ostream& errors) {
+AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
+                                        std::ostream& errors) {
   if (!requiredFilesExist(options.workDirectory)) {
     throw UsageError(options.workDirectory + ": not a work directory: comdin.dat and u01.unf are needed");
   }
-  RunParameters parameters;
-  const AnalysisDescription description = readDescriptionForRun(options.workDirectory, parameters);
+  AnalysisDescription description = readDescriptionForRun(options.workDirectory, parameters);
   ScriptedDialog dialog({userActions(options, description)});
   ScriptedFileOpenBox noFileBox;
   RefusingMessageBox messageBox(errors);
   Platform platform{console, noFileBox, messageBox, dialog};
   obtainRunParameters(platform, description, parameters);
+  return description;
+}
+
+int runExtract(const ExtractOptions& options, Console& console, std::ostream& errors) {
+  RunParameters parameters;
+  const AnalysisDescription description = chooseRunParameters(options, parameters, console, errors);
   produceHistoryFiles(options.workDirectory, description, parameters, console);
   return 0;
 }

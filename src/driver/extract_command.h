@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "history/run_parameters.h"
+#include "input/analysis_description.h"
 #include "platform/platform.h"
 
 namespace qtv {
@@ -18,6 +20,12 @@ struct ExtractOptions {
   std::optional<std::string> quantities;  // "displacement,velocity,acceleration,phase" or "d,v,a,p"
   std::optional<std::string> directions;  // "x,y,z"
 };
+
+// Plays the options into a scripted dialog and validates the choices as an interactive run
+// does, its notices going to `console`: the description read and the parameters of the run.
+// Throws as runExtract does.
+AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
+                                        std::ostream& errors);
 
 // Runs the extraction with the console lines of an interactive run from the validation notices
 // to " *QTV finished". Returns 0; throws UsageError (status 2), FatalError (status 1), or

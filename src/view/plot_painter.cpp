@@ -24,7 +24,8 @@ QFont plotFont(double pixelSize) {
   return font;
 }
 
-// A step of 1, 2 or 5 times a power of ten that cuts `span` into about `count` parts.
+// The smallest step of 1, 2 or 5 times a power of ten that cuts `span` into at most `count`
+// parts.
 double tickStep(double span, int count) {
   const double raw = span / count;
   const double power = std::pow(10.0, std::floor(std::log10(raw)));
@@ -98,8 +99,8 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
 
   // Grid, ticks and their texts.
   painter.setPen(QPen(QColor(0xe0e0e0), 0));
-  const double xStep = tickStep(range.x1 - range.x0, std::max(2, static_cast<int>(area.width() / 110)));
-  const double yStep = tickStep(range.y1 - range.y0, std::max(2, static_cast<int>(area.height() / 50)));
+  const double xStep = tickStep(range.x1 - range.x0, std::max(2, static_cast<int>(area.width() / 90)));
+  const double yStep = tickStep(range.y1 - range.y0, std::max(3, static_cast<int>(area.height() / 30)));
   for (double x = std::ceil(range.x0 / xStep) * xStep; x <= range.x1; x += xStep) {
     const double px = toPixel(x, 0).x();
     painter.setPen(QPen(QColor(0xe0e0e0), 0));
@@ -147,6 +148,7 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
     painter.drawPolyline(points);
   }
   if (panel.xIsTime) {
+    std::vector<QRectF> placedTexts;
     for (std::size_t l = 0; l < panel.lines.size(); ++l) {
       const PlotLine& line = panel.lines[l];
       PeakStatistics statistics;
@@ -159,9 +161,22 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
       const QString text = peakText(statistics.peakValue(), statistics.peakTime(), true);
       const double width = metrics.horizontalAdvance(text);
       const double textX = std::clamp(point.x() + 7, area.left() + 2, area.right() - width - 2);
-      const double textY = statistics.peakValue() >= 0 ? point.y() + metrics.ascent() + 4 : point.y() - 6;
+      // Below a peak above zero, above one below zero, and clear of the texts already placed.
+      const double away = statistics.peakValue() >= 0 ? 1 : -1;
+      double textY = std::clamp(away > 0 ? point.y() + metrics.ascent() + 4 : point.y() - 6,
+                                area.top() + metrics.ascent(), area.bottom() - 2);
+      QRectF box(textX, textY - metrics.ascent(), width, metrics.height());
+      for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRectF& placed : placedTexts) {
+          if (!box.intersects(placed)) continue;
+          box.moveTop(away > 0 ? placed.bottom() + 1 : placed.top() - box.height() - 1);
+          moved = true;
+        }
+      }
+      placedTexts.push_back(box);
       painter.setPen(lineColor(l).darker(140));
-      painter.drawText(QPointF(textX, std::clamp(textY, area.top() + metrics.ascent(), area.bottom() - 2)), text);
+      painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
     }
   }
 

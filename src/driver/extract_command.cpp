@@ -1,12 +1,12 @@
 #include "driver/extract_command.h"
 
 #include <algorithm>
-#include <charconv>
 #include <span>
 #include <set>
 #include <vector>
 
 #include "dialog/dialog_template.h"
+#include "dialog/node_selection.h"
 #include "dialog/parameter_validation.h"
 #include "driver/run.h"
 #include "input/work_directory.h"
@@ -44,30 +44,12 @@ std::vector<std::string_view> splitList(std::string_view list) {
   }
 }
 
-std::int32_t nodeNumber(std::string_view text, std::string_view list) {
-  std::int32_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < 1) {
-    throw UsageError("--nodes: '" + std::string(text) + "' in '" + std::string(list) + "' is not a node number");
+std::vector<std::int32_t> nodeNumbers(std::string_view text, std::int32_t nodeCount) {
+  try {
+    return parseNodeSelection(text, nodeCount);
+  } catch (const UsageError& error) {
+    throw UsageError(std::string("--nodes: ") + error.what());
   }
-  return number;
-}
-
-// "2,5,10-20" in ascending order without repeats.
-std::vector<std::int32_t> nodeNumbers(std::string_view list) {
-  std::set<std::int32_t> nodes;
-  for (const auto part : splitList(list)) {
-    const auto dash = part.find('-');
-    if (dash == std::string_view::npos) {
-      nodes.insert(nodeNumber(part, list));
-      continue;
-    }
-    const auto first = nodeNumber(part.substr(0, dash), list);
-    const auto last = nodeNumber(part.substr(dash + 1), list);
-    if (last < first) throw UsageError("--nodes: the range '" + std::string(part) + "' runs backwards");
-    for (auto node = first; node <= last; ++node) nodes.insert(node);
-  }
-  return {nodes.begin(), nodes.end()};
 }
 
 struct Choice {
@@ -118,10 +100,10 @@ DialogScript userActions(const ExtractOptions& options, const AnalysisDescriptio
     }
     for (auto& action : checkBoxActions("--directions", *options.directions, directions)) script.push_back(action);
   }
-  if (options.nodes == "all") {
+  if (namesEveryNode(options.nodes)) {
     script.push_back(user::SelectAll{IDC_NODES});
   } else {
-    script.push_back(user::SelectNodes{IDC_NODES, nodeNumbers(options.nodes)});
+    script.push_back(user::SelectNodes{IDC_NODES, nodeNumbers(options.nodes, description.nodeCount)});
   }
   script.push_back(user::PressOk{});
   return script;

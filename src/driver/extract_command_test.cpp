@@ -112,8 +112,10 @@ TEST(ExtractCommand, UsageErrorsNameWhatIsWrong) {
     std::string message;
   } cases[] = {
       {work.path(), "1", {}, {}, "node 1 is not offered by the node list"},
-      {work.path(), "2,x", {}, {}, "--nodes: 'x' in '2,x' is not a node number"},
-      {work.path(), "4-2", {}, {}, "--nodes: the range '4-2' runs backwards"},
+      {work.path(), "2,x", {}, {}, "--nodes: 'x': not a node number"},
+      {work.path(), "4-2", {}, {}, "--nodes: '4-2': the range runs backwards"},
+      {work.path(), "-3", {}, {}, "--nodes: '-3': a node number must be positive"},
+      {work.path(), "1-10000000", {}, {}, "--nodes: '1-10000000': the last node is 5"},
       {work.path(), "2", "d,speed", {}, "--quantities: unknown name 'speed' in 'd,speed'"},
       {work.path(), "2", {}, "x,z", "--directions: z needs three degrees of freedom per node; this model has 2"},
       {empty.path(), "2", {}, {}, empty.path() + ": not a work directory: comdin.dat and u01.unf are needed"},

@@ -1,0 +1,113 @@
+#include "dialog/node_selection.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <utility>
+
+#include "platform/program_end.h"
+
+namespace qtv {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+[[noreturn]] void refuse(std::string_view entry, std::string_view what) {
+  throw UsageError("'" + std::string(entry) + "': " + std::string(what));
+}
+
+// One node number of `entry`, checked against lastNode while still wide enough to hold any
+// run of digits the user typed.
+std::int32_t nodeNumber(std::string_view digits, std::string_view entry, std::int32_t lastNode) {
+  if (!digits.empty() && digits.front() == '-') refuse(entry, "a node number must be positive");
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    refuse(entry, "not a node number");
+  }
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error == std::errc{} && number == 0) refuse(entry, "a node number must be positive");
+  if (error != std::errc{} || number > lastNode) refuse(entry, "the last node is " + std::to_string(lastNode));
+  return static_cast<std::int32_t>(number);
+}
+
+// The closed range of node numbers one entry names: "7" or "10-20".
+std::pair<std::int32_t, std::int32_t> entryRange(std::string_view entry, std::int32_t lastNode) {
+  const auto dash = entry.find('-', 1);
+  if (dash == std::string_view::npos) {
+    const auto node = nodeNumber(entry, entry, lastNode);
+    return {node, node};
+  }
+  const auto first = nodeNumber(trimmed(entry.substr(0, dash)), entry, lastNode);
+  const auto last = nodeNumber(trimmed(entry.substr(dash + 1)), entry, lastNode);
+  if (last < first) refuse(entry, "the range runs backwards");
+  return {first, last};
+}
+
+}  // namespace
+
+bool namesEveryNode(std::string_view text) {
+  text = trimmed(text);
+  return text.size() == 3 && std::equal(text.begin(), text.end(), "all", [](char a, char b) {
+           return (a | 0x20) == b;
+         });
+}
+
+std::vector<std::int32_t> parseNodeSelection(std::string_view text, std::int32_t lastNode) {
+  lastNode = std::max<std::int32_t>(lastNode, 0);
+  if (namesEveryNode(text)) {
+    std::vector<std::int32_t> every(static_cast<std::size_t>(lastNode));
+    for (std::int32_t node = 1; node <= lastNode; ++node) every[static_cast<std::size_t>(node - 1)] = node;
+    return every;
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+  for (std::string_view rest = text;;) {
+    const auto comma = rest.find(',');
+    const auto entry = trimmed(rest.substr(0, comma));
+    if (entry.empty()) refuse(text, trimmed(text).empty() ? "no node given" : "an empty entry between commas");
+    ranges.push_back(entryRange(entry, lastNode));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  // Every range lies within 1..lastNode: merged, they expand to at most lastNode numbers.
+  std::sort(ranges.begin(), ranges.end());
+  std::vector<std::int32_t> nodes;
+  std::int64_t next = 1;  // the smallest node not yet taken
+  for (const auto& [first, last] : ranges) {
+    for (std::int64_t node = std::max<std::int64_t>(first, next); node <= last; ++node) {
+      nodes.push_back(static_cast<std::int32_t>(node));
+    }
+    next = std::max<std::int64_t>(next, std::int64_t{last} + 1);
+  }
+  return nodes;
+}
+
+std::vector<std::int32_t> selectedPositions(std::string_view text, std::span<const std::int32_t> offeredNodes) {
+  std::vector<std::int32_t> positions;
+  if (namesEveryNode(text)) {
+    for (std::size_t i = 0; i < offeredNodes.size(); ++i) positions.push_back(static_cast<std::int32_t>(i + 1));
+    return positions;
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> positionOfNode;  // (node, position), by node
+  positionOfNode.reserve(offeredNodes.size());
+  for (std::size_t i = 0; i < offeredNodes.size(); ++i) {
+    positionOfNode.emplace_back(offeredNodes[i], static_cast<std::int32_t>(i + 1));
+  }
+  std::sort(positionOfNode.begin(), positionOfNode.end());
+  const std::int32_t lastNode = positionOfNode.empty() ? 0 : positionOfNode.back().first;
+  for (const std::int32_t node : parseNodeSelection(text, lastNode)) {
+    const auto found = std::lower_bound(positionOfNode.begin(), positionOfNode.end(), std::pair{node, 0});
+    if (found == positionOfNode.end() || found->first != node) {
+      throw UsageError("node " + std::to_string(node) + " is not offered by the node list");
+    }
+    positions.push_back(found->second);
+  }
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+}  // namespace qtv

@@ -10,14 +10,8 @@
 
 namespace qtv {
 
-// One panel per chosen quantity in the order displacement, velocity, acceleration, phase plane
-// (displacement against velocity); in each, one line per chosen node (ascending) and direction
-// (x, y, z), labelled "node 12 x". The points are those of the history lines a run would write.
-PlotFigure plotFigureOf(const std::string& workDirectory, const AnalysisDescription& description,
-                        const RunParameters& parameters);
-
 // Chooses the run parameters as `qtv extract` does (the validation's notices go to `notices`)
-// and returns the figure. Throws as runExtract does.
+// and returns the figure of the chosen histories (plotFigureOf). Throws as runExtract does.
 PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, std::ostream& errors);
 
 // "1600x900" as width and height, each 16 .. 20000; throws UsageError naming --size otherwise.

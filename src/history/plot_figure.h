@@ -1,8 +1,12 @@
 #pragma once
 // What a plot shows, independent of how it is drawn: panels stacked from top to bottom, each
 // with its lines.
+#include <span>
 #include <string>
 #include <vector>
+
+#include "history/node_series.h"
+#include "history/run_parameters.h"
 
 namespace qtv {
 
@@ -22,5 +26,10 @@ struct PlotPanel {
 struct PlotFigure {
   std::vector<PlotPanel> panels;
 };
+
+// One panel per wanted quantity in the order displacement, velocity, acceleration, phase plane
+// (velocity against displacement); in each, one line per node of `series` and chosen direction
+// (x, y, z below dofPerNode), labelled "node 12 x".
+PlotFigure plotFigureOf(std::span<const NodeSeries> series, const RunParameters& parameters, std::int32_t dofPerNode);
 
 }  // namespace qtv

@@ -15,6 +15,7 @@
 #include "interactive_platform.h"
 #if QTV_WITH_QT
 #include "view/plot_file.h"
+#include "view/view_command.h"
 #endif
 
 namespace {
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
       "One panel per quantity, a line per node and direction, each line's peak marked with its value;\n"
       "p draws the phase plane (velocity against displacement).\n"
       "  qtv plot work --nodes 6,12 --quantities d,a --directions x -o response.png");
+
+  std::string viewDirectory;
+  auto* viewCommand = app.add_subcommand(
+      "view", "Open the history viewer: plots of chosen nodes read from the results files, zoom, peaks, export.");
+  viewCommand->add_option("WORKDIR", viewDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")->required();
 #endif
 
   try {
@@ -126,6 +132,7 @@ int main(int argc, char** argv) {
       qtv::writePlotFile(qtv::collectPlotFigure(plot, notices, std::cerr), plotFile, width, height);
       return 0;
     }
+    if (*viewCommand) return qtv::runViewer(argc, argv, viewDirectory, std::cerr);
 #endif
     if (*infoCommand) return qtv::runInfoCommand(infoDirectory, infoJson, std::cout);
     return qtv::runInteractiveOnThisMachine(argc, argv);

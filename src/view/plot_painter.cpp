@@ -144,7 +144,10 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
         }
       }
     }
-    painter.setPen(QPen(lineColor(l), 1.2));
+    // A cosmetic pen of one pixel takes the rasterizer's fast path for long polylines.
+    QPen pen(lineColor(l), 1);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
     painter.drawPolyline(points);
   }
   if (panel.xIsTime) {

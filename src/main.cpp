@@ -54,6 +54,11 @@ int main(int argc, char** argv) {
   extractCommand->add_option("--directions", extract.directions,
                              "x,y,z; z only with three degrees of freedom per node (default y, or z with three)");
 
+  extractCommand
+      ->add_option_function<std::string>(
+          "--format", [&extract](const std::string& format) { extract.csv = format == "csv"; },
+          "history (the .dep/.vit/.faz/.acc files, the default) or csv (one <node>.csv per node)")
+      ->check(CLI::IsMember({"history", "csv"}));
   extractCommand->footer(
       "Examples:\n"
       "  qtv extract work --nodes 2-6 --quantities d,v,a,p --directions x,y\n"

@@ -8,6 +8,7 @@
 #include "dialog/dialog_template.h"
 #include "dialog/node_selection.h"
 #include "dialog/parameter_validation.h"
+#include "driver/csv_files.h"
 #include "driver/run.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
@@ -128,6 +129,10 @@ AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParame
 int runExtract(const ExtractOptions& options, Console& console, std::ostream& errors) {
   RunParameters parameters;
   const AnalysisDescription description = chooseRunParameters(options, parameters, console, errors);
+  if (options.csv) {
+    produceCsvFiles(options.workDirectory, description, parameters, console);
+    return 0;
+  }
   produceHistoryFiles(options.workDirectory, description, parameters, console);
   return 0;
 }

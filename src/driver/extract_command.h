@@ -19,6 +19,7 @@ struct ExtractOptions {
   std::optional<std::string> every;
   std::optional<std::string> quantities;  // "displacement,velocity,acceleration,phase" or "d,v,a,p"
   std::optional<std::string> directions;  // "x,y,z"
+  bool csv = false;  // one CSV file per node instead of the history files
 };
 
 // Plays the options into a scripted dialog and validates the choices as an interactive run

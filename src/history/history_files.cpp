@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -65,6 +66,17 @@ void HistoryFile::writeLine(float first, float second) {
   line[2 * kHistoryFieldWidth + 1] = '\n';
   used_ += kLineLength;
   receivedLine_ = true;
+}
+
+void HistoryFile::writeText(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == kBufferSize) flush();
+    const std::size_t part = std::min(text.size(), kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, text.data(), part);
+    used_ += part;
+    text.remove_prefix(part);
+    receivedLine_ = true;
+  }
 }
 
 void HistoryFile::flush() {

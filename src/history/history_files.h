@@ -34,6 +34,9 @@ class HistoryFile {
   const std::string& path() const { return path_; }
   // Appends one line: the two fields and CR LF. No system call or allocation per line.
   void writeLine(float first, float second);
+  // Appends text as it is, through the same buffer: the rows of a CSV file. A file is written
+  // either by writeLine or by writeText, never by both.
+  void writeText(std::string_view text);
   // Writes what is buffered and closes the temporary file; a second call does nothing.
   void close();
   // Moves the closed file over the old one (or keeps the old one when no line came).

@@ -113,6 +113,17 @@ FileError FaultyFileSystem::rename(const std::string& from, const std::string& t
   return target_.rename(from, to);
 }
 
+FileError FaultyFileSystem::renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                                           std::size_t& renamed) {
+  record("rename together");
+  FileError error = 0;
+  for (renamed = 0; renamed < renames.size(); ++renamed) {
+    if ((error = rename(renames[renamed].first, renames[renamed].second)) != 0) break;
+  }
+  record("end together");
+  return error;
+}
+
 FileError FaultyFileSystem::remove(const std::string& path) {
   record("remove " + path);
   if (const FileError error = injected(FileCall::Remove)) return error;

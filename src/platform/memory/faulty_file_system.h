@@ -38,8 +38,9 @@ class FaultyFileSystem final : public FileSystem {
   void fail(FileCall call, int nth, FileError error, bool persisting = false);
   // How many calls of a kind were made, failed ones included.
   int count(FileCall call) const { return counts_[static_cast<std::size_t>(call)]; }
-  // "create <path>", "sync <path>", "close <path>", "rename <from> <to>", "remove <path>",
-  // "mode <path>", "sync directory <path>", in call order (appends and reads are not logged).
+  // "create <path>", "sync <path>", "close <path>", "rename <from> <to>", "rename together",
+  // "end together", "remove <path>", "mode <path>", "sync directory <path>", in call order
+  // (appends and reads are not logged).
   const std::vector<std::string>& log() const { return log_; }
 
   bool exists(const std::string& path) override { return target_.exists(path); }
@@ -50,7 +51,12 @@ class FaultyFileSystem final : public FileSystem {
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override;
   FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
                                 std::unique_ptr<WritableFile>& file) override;
+  std::uint32_t newFileMode() override { return target_.newFileMode(); }
   FileError rename(const std::string& from, const std::string& to) override;
+  // One rename() after the other, each counted, logged and open to a fault; the log shows
+  // the group between "rename together" and "end together".
+  FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                           std::size_t& renamed) override;
   FileError remove(const std::string& path) override;
   FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
   FileError syncDirectory(const std::string& path) override;

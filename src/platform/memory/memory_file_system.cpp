@@ -218,6 +218,14 @@ FileError MemoryFileSystem::rename(const std::string& from, const std::string& t
   return 0;
 }
 
+FileError MemoryFileSystem::renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                                           std::size_t& renamed) {
+  for (renamed = 0; renamed < renames.size(); ++renamed) {
+    if (const FileError error = rename(renames[renamed].first, renames[renamed].second)) return error;
+  }
+  return 0;
+}
+
 FileError MemoryFileSystem::remove(const std::string& path) {
   const auto found = entries_.find(path);
   if (found == entries_.end()) return ENOENT;

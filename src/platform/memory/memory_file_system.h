@@ -2,7 +2,8 @@
 // A file system held in memory: directories, regular files, symbolic links and special files
 // (a FIFO or a device), with modes and owners. Paths are plain strings; a path without '/'
 // lies in the current directory ".", which always exists. A directory without the owner's write
-// bit refuses new names (EACCES), as a read-only folder does.
+// bit refuses new names (EACCES), as a read-only folder does. New files get mode 0644, as
+// under the usual file-creation mask 022.
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,7 +45,10 @@ class MemoryFileSystem final : public FileSystem {
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override;
   FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
                                 std::unique_ptr<WritableFile>& file) override;
+  std::uint32_t newFileMode() override { return 0644; }
   FileError rename(const std::string& from, const std::string& to) override;
+  FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                           std::size_t& renamed) override;
   FileError remove(const std::string& path) override;
   FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
   FileError syncDirectory(const std::string& path) override;

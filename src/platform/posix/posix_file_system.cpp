@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/posix/termination_cleanup.h"
+
 namespace qtv {
 
 namespace {
@@ -192,19 +194,47 @@ FileError PosixFileSystem::createTemporaryFile(const std::string& pathPrefix, st
                                                std::unique_ptr<WritableFile>& file) {
   // mkostemp creates the file with O_EXCL and mode 0600, trying other names while one exists.
   std::string name = pathPrefix + "XXXXXX";
+  const TerminationHold hold;
   const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
   if (descriptor < 0) return errno;
+  registerTemporaryFile(hold, name);
   path = std::move(name);
   file = std::make_unique<PosixWritableFile>(descriptor);
   return 0;
 }
 
+std::uint32_t PosixFileSystem::newFileMode() {
+  // The mask can only be read by setting it; read once, before any file is written.
+  static const mode_t mask = [] {
+    const mode_t current = ::umask(0);
+    ::umask(current);
+    return current;
+  }();
+  return 0666 & ~static_cast<std::uint32_t>(mask);
+}
+
 FileError PosixFileSystem::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  std::size_t renamed = 0;
+  const std::pair<std::string, std::string> one[] = {{from, to}};
+  return renameTogether(one, renamed);
+}
+
+FileError PosixFileSystem::renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                                          std::size_t& renamed) {
+  const TerminationHold hold;
+  for (renamed = 0; renamed < renames.size(); ++renamed) {
+    const auto& [from, to] = renames[renamed];
+    if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+    forgetTemporaryFile(hold, from);
+  }
+  return 0;
 }
 
 FileError PosixFileSystem::remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  const TerminationHold hold;
+  if (::unlink(path.c_str()) != 0) return errno;
+  forgetTemporaryFile(hold, path);
+  return 0;
 }
 
 FileError PosixFileSystem::setModeAndOwner(const std::string& path, const FileStatus& like) {

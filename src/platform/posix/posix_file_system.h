@@ -1,6 +1,7 @@
 #pragma once
 // The file system of the machine, through POSIX calls. Every other folder reaches files only
-// through the FileSystem interface.
+// through the FileSystem interface. The temporary files it creates are removed by a
+// termination signal until they are renamed or removed (see termination_cleanup.h).
 #include "platform/file_system.h"
 
 namespace qtv {
@@ -15,7 +16,10 @@ class PosixFileSystem final : public FileSystem {
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override;
   FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
                                 std::unique_ptr<WritableFile>& file) override;
+  std::uint32_t newFileMode() override;
   FileError rename(const std::string& from, const std::string& to) override;
+  FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                           std::size_t& renamed) override;
   FileError remove(const std::string& path) override;
   FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
   FileError syncDirectory(const std::string& path) override;

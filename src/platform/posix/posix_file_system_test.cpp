@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -167,6 +168,46 @@ TEST_F(PosixFileSystemTest, ReportsTheFileSizeLimitAsEfbigAfterWritingWhatFits) 
   ::sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_EQ(appended, EFBIG);
   EXPECT_EQ(std::filesystem::file_size(path), 1000u);
+}
+
+TEST_F(PosixFileSystemTest, RenamesTogetherUntilTheFirstFailure) {
+  writeTextFile(directory.file("a.tmp"), "a");
+  writeTextFile(directory.file("c.tmp"), "c");
+  const std::pair<std::string, std::string> renames[] = {
+      {directory.file("a.tmp"), directory.file("a")},
+      {directory.file("b.tmp"), directory.file("b")},
+      {directory.file("c.tmp"), directory.file("c")}};
+  std::size_t renamed = 9;
+  EXPECT_EQ(files.renameTogether(renames, renamed), ENOENT);
+  EXPECT_EQ(renamed, 1u);
+  EXPECT_EQ(directory.entries(), (std::vector<std::string>{"a", "c.tmp"}));
+}
+
+// A child creates temporaries, renames one in place, and is ended by `signal`: the temporary
+// still unnamed is gone, the renamed file stays, and the child's status names the signal.
+TEST_F(PosixFileSystemTest, ATerminationSignalRemovesTheTemporariesStillUnnamed) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string kept, left;
+      std::unique_ptr<WritableFile> a, b;
+      if (files.createTemporaryFile(directory.file("kept.tmp"), kept, a) != 0 ||
+          files.createTemporaryFile(directory.file("left.tmp"), left, b) != 0 ||
+          files.rename(kept, directory.file("kept")) != 0) {
+        ::_exit(3);
+      }
+      ::raise(signal);
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(directory.entries(), std::vector<std::string>{"kept"});
+    std::filesystem::remove(directory.file("kept"));
+  }
 }
 
 }  // namespace

@@ -50,12 +50,12 @@ class NoDialog : public DialogFacility {
 
 }  // namespace
 
-int runInteractiveOnThisMachine(int& argc, char** argv) {
+int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
   StdioConsole console(stdin, stdout);
   ConsoleMessageBox consoleMessageBox(console);
 #ifdef QTV_WITH_QT
   if (const auto qt = startQtPlatform(argc, argv)) {
-    Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog()};
+    Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog(), files};
     return runInteractive(platform, std::cerr);
   }
 #else
@@ -66,11 +66,11 @@ int runInteractiveOnThisMachine(int& argc, char** argv) {
   if (terminalAvailable()) {
     TerminalMessageBox messageBox(consoleMessageBox);
     TerminalDialog dialog;
-    Platform platform{console, noFileOpenBox, messageBox, dialog};
+    Platform platform{console, noFileOpenBox, messageBox, dialog, files};
     return runInteractive(platform, std::cerr);
   }
   NoDialog dialog;
-  Platform platform{console, noFileOpenBox, consoleMessageBox, dialog};
+  Platform platform{console, noFileOpenBox, consoleMessageBox, dialog, files};
   return runInteractive(platform, std::cerr);
 }
 

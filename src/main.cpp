@@ -9,8 +9,10 @@
 #include "driver/peaks_command.h"
 #include "driver/plot_command.h"
 #include "driver/run.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "platform/stdio/floating_point_mode.h"
+#include "platform/stdio/process_resources.h"
 #include "platform/stdio/stdio_console.h"
 #include "interactive_platform.h"
 #if QTV_WITH_QT
@@ -34,6 +36,7 @@ void addSelectionOptions(CLI::App& command, qtv::ExtractOptions& selection) {
 
 int main(int argc, char** argv) {
   qtv::setFlushToZeroMode();
+  const std::size_t openFileLimit = qtv::raiseOpenFileLimit();
 
   CLI::App app{"QTV: motion histories of selected nodes from the results of a dynamic analysis.\n"
                "Without a subcommand it runs interactively: choose the work directory, then the nodes,\n"
@@ -53,6 +56,8 @@ int main(int argc, char** argv) {
                              "displacement,velocity,acceleration,phase or d,v,a,p (default displacement)");
   extractCommand->add_option("--directions", extract.directions,
                              "x,y,z; z only with three degrees of freedom per node (default y, or z with three)");
+  extractCommand->add_flag("--quiet", extract.quiet, "leave out the console lines of each node and file");
+  extractCommand->add_option("--out", extract.out, "write the history files into this folder (default WORKDIR)");
 
   extractCommand
       ->add_option_function<std::string>(
@@ -119,28 +124,32 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  qtv::PosixFileSystem files;
   try {
     if (*extractCommand) {
       qtv::StdioConsole console(stdin, stdout);
-      return qtv::runExtract(extract, console, std::cerr);
+      extract.progressLine = qtv::standardErrorIsTerminal();
+      // Room for the results files, the standard streams and what the libraries open.
+      if (openFileLimit > 64) extract.budget.openFiles = openFileLimit - 32;
+      return qtv::runExtract(extract, console, files, std::cerr);
     }
     if (*peaksCommand) {
       peaks.format = peaksCsv ? qtv::PeaksFormat::Csv : peaksJson ? qtv::PeaksFormat::Json : qtv::PeaksFormat::Table;
       qtv::StdioConsole notices(stdin, stderr);
-      return qtv::runPeaks(peaks, notices, std::cout, std::cerr);
+      return qtv::runPeaks(peaks, notices, files, std::cout, std::cerr);
     }
 #if QTV_WITH_QT
     if (*plotCommand) {
       if (!qtv::isPlotFileName(plotFile)) throw qtv::UsageError("-o: '" + plotFile + "' does not end in .png, .svg or .pdf");
       const auto [width, height] = qtv::plotSize(plotSizeText);
       qtv::StdioConsole notices(stdin, stderr);
-      qtv::writePlotFile(qtv::collectPlotFigure(plot, notices, std::cerr), plotFile, width, height);
+      qtv::writePlotFile(qtv::collectPlotFigure(plot, notices, files, std::cerr), plotFile, width, height);
       return 0;
     }
-    if (*viewCommand) return qtv::runViewer(argc, argv, viewDirectory, std::cerr);
+    if (*viewCommand) return qtv::runViewer(argc, argv, viewDirectory, files, std::cerr);
 #endif
     if (*infoCommand) return qtv::runInfoCommand(infoDirectory, infoJson, std::cout);
-    return qtv::runInteractiveOnThisMachine(argc, argv);
+    return qtv::runInteractiveOnThisMachine(argc, argv, files);
   } catch (const qtv::ProgramEnd& end) {
     return end.status;
   } catch (const qtv::FatalError& error) {

@@ -18,8 +18,8 @@ constexpr std::size_t kNodesPerPass = 256;
 
 }  // namespace
 
-void produceCsvFiles(const std::string& workDirectory, const AnalysisDescription& description,
-                     const RunParameters& parameters, Console& console) {
+void produceCsvFiles(FileSystem& files, const std::string& workDirectory, const std::string& csvDirectory,
+                     const AnalysisDescription& description, const RunParameters& parameters, Console& console) {
   if (parameters.wantPhasePlane) {
     throw UsageError("--format csv: the phase plane is the d and v columns of the file; choose d,v");
   }
@@ -28,19 +28,19 @@ void produceCsvFiles(const std::string& workDirectory, const AnalysisDescription
   console.writeLine(" " + std::string(creatingFilesText(romanian)));
   const auto count = static_cast<std::size_t>(parameters.selectedCount);
   for (std::size_t first = 0; first < count; first += kNodesPerPass) {
-    std::vector<std::unique_ptr<NodeCsvFile>> files;
-    std::vector<NodeAndSink> nodes;
+    std::vector<std::unique_ptr<NodeCsvFile>> csvFiles;
+    std::vector<ChosenNode> nodes;
     for (std::size_t i = first; i < std::min(count, first + kNodesPerPass); ++i) {
       const std::int32_t node = parameters.selectedNodes[i];
       console.writeLine(nodeLine(romanian, integerText(node)));
-      files.push_back(std::make_unique<NodeCsvFile>(workDirectoryFile(workDirectory, csvFileName(node)), parameters,
+      csvFiles.push_back(std::make_unique<NodeCsvFile>(workDirectoryFile(csvDirectory, csvFileName(node)), parameters,
                                                     description.dofPerNode));
-      console.writeLine("    " + files.back()->path());
+      console.writeLine("    " + csvFiles.back()->path());
       console.writeLine(workingForNodeLine(romanian, node));
-      nodes.push_back({node, files.back().get()});
+      nodes.push_back({node, csvFiles.back().get()});
     }
-    feedNodeSinks(workDirectory, description, parameters, nodes);
-    for (auto& file : files) file->finish();
+    feedNodeSinks(files, workDirectory, description, parameters, nodes);
+    for (auto& file : csvFiles) file->finish();
   }
   console.writeLine(" *QTV finished");
 }

@@ -8,13 +8,13 @@
 
 namespace qtv {
 
-std::vector<PeakRow> computePeaks(const std::string& workDirectory, const AnalysisDescription& description,
+std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
                                   const RunParameters& parameters) {
   const auto count = static_cast<std::size_t>(parameters.selectedCount);
   std::vector<NodePeaks> peaks(count);
-  std::vector<NodeAndSink> nodes;
+  std::vector<ChosenNode> nodes;
   for (std::size_t i = 0; i < count; ++i) nodes.push_back({parameters.selectedNodes[i], &peaks[i]});
-  feedNodeSinks(workDirectory, description, parameters, nodes);
+  feedNodeSinks(files, workDirectory, description, parameters, nodes);
 
   const bool wanted[] = {parameters.wantDisplacement, parameters.wantVelocity, parameters.wantAcceleration};
   std::vector<PeakRow> rows;
@@ -30,17 +30,18 @@ std::vector<PeakRow> computePeaks(const std::string& workDirectory, const Analys
   return rows;
 }
 
-int runPeaks(const PeaksOptions& options, Console& notices, std::ostream& out, std::ostream& errors) {
+int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, std::ostream& out,
+             std::ostream& errors) {
   std::vector<PeakRow> rows;
   for (const auto& workDirectory : options.workDirectories) {
     ExtractOptions selection = options.selection;
     selection.workDirectory = workDirectory;
     RunParameters parameters;
-    const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, errors);
+    const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, files, errors);
     if (parameters.wantPhasePlane) {
       throw UsageError("--quantities: the phase plane has no peaks of its own; choose d, v or a");
     }
-    auto directoryRows = computePeaks(workDirectory, description, parameters);
+    auto directoryRows = computePeaks(files, workDirectory, description, parameters);
     rows.insert(rows.end(), directoryRows.begin(), directoryRows.end());
   }
   switch (options.format) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "platform/scripted/scripted_platform.h"
 #include "work_directory_fixture.h"
@@ -50,6 +51,8 @@ struct Expected {
   int steps;
 };
 
+PosixFileSystem files;
+
 float timeOf(int step) { return static_cast<float>(step) * 0.1f; }
 
 std::vector<PeakRow> peaksOf(const WorkDirectoryFixture& work, ExtractOptions options) {
@@ -57,8 +60,8 @@ std::vector<PeakRow> peaksOf(const WorkDirectoryFixture& work, ExtractOptions op
   RecordingConsole notices;
   std::ostringstream errors;
   RunParameters parameters;
-  const AnalysisDescription description = chooseRunParameters(options, parameters, notices, errors);
-  return computePeaks(work.path(), description, parameters);
+  const AnalysisDescription description = chooseRunParameters(options, parameters, notices, files, errors);
+  return computePeaks(files, work.path(), description, parameters);
 }
 
 TEST(PeaksCommand, FiguresOfTheStepsAHistoryWouldHold) {
@@ -140,7 +143,7 @@ TEST(PeaksCommand, SeveralWorkDirectoriesMakeOneTableWithADirectoryColumn) {
   PeaksOptions options{{first.path(), second.path()}, {"", "2", {}, {}, {}, "d", "x"}, PeaksFormat::Csv};
   RecordingConsole notices;
   std::ostringstream out, errors;
-  EXPECT_EQ(runPeaks(options, notices, out, errors), 0);
+  EXPECT_EQ(runPeaks(options, notices, files, out, errors), 0);
   const double rms = std::sqrt(4 * (0 + 25 + 1 + 4 + 49 + 9 + 81 + 4 + 1 + 16 + 9) / 11.0);
   char rmsText[32], doubleRmsText[32];
   *std::to_chars(rmsText, rmsText + 31, rms).ptr = 0;
@@ -160,7 +163,7 @@ TEST(PeaksCommand, ChoicesAndFilesThatCannotServeEndTheRun) {
     RecordingConsole notices;
     std::ostringstream out, errors;
     try {
-      runPeaks(options, notices, out, errors);
+      runPeaks(options, notices, files, out, errors);
     } catch (const UsageError& error) {
       EXPECT_EQ(out.str(), "");
       return "usage: " + std::string(error.what());

@@ -7,10 +7,11 @@
 
 namespace qtv {
 
-PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, std::ostream& errors) {
+PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, FileSystem& files,
+                             std::ostream& errors) {
   RunParameters parameters;
-  const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, errors);
-  const auto series = readNodeSeries(selection.workDirectory, description, parameters);
+  const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, files, errors);
+  const auto series = readNodeSeries(files, selection.workDirectory, description, parameters);
   return plotFigureOf(series, parameters, description.dofPerNode);
 }
 

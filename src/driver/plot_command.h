@@ -12,7 +12,8 @@ namespace qtv {
 
 // Chooses the run parameters as `qtv extract` does (the validation's notices go to `notices`)
 // and returns the figure of the chosen histories (plotFigureOf). Throws as runExtract does.
-PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, std::ostream& errors);
+PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, FileSystem& files,
+                             std::ostream& errors);
 
 // "1600x900" as width and height, each 16 .. 20000; throws UsageError naming --size otherwise.
 std::pair<int, int> plotSize(const std::string& text);

@@ -2,7 +2,6 @@
 
 #include "dialog/parameter_validation.h"
 #include "driver/console_messages.h"
-#include "history/node_history.h"
 #include "input/results_files.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
@@ -31,17 +30,22 @@ AnalysisDescription readDescriptionForRun(const std::string& workDirectory, RunP
   return description;
 }
 
-void produceHistoryFiles(const std::string& workDirectory, const AnalysisDescription& description,
-                         const RunParameters& parameters, Console& console) {
+ExtractionSummary produceHistoryFiles(FileSystem& files, const std::string& workDirectory,
+                                      const AnalysisDescription& description, const RunParameters& parameters,
+                                      Console& console, const ProductionSettings& settings) {
   const bool romanian = romanianFlag(description.languageText);
   console.writeLine(selectedNodesLine(romanian, parameters.selectedCount));
   console.writeLine(" " + std::string(creatingFilesText(romanian)));
-  ResultsFiles results(workDirectory, description.dofPerNode);
-  ExtractionContext context{workDirectory, description, parameters, results, console, romanian};
-  for (std::int32_t i = 0; i < parameters.selectedCount; ++i) {
-    extractNodeHistory(context, parameters.selectedNodes[static_cast<std::size_t>(i)]);
-  }
+  ResultsFiles results(files, workDirectory, description.dofPerNode);
+  const std::string& historyDirectory =
+      settings.historyDirectory.empty() ? workDirectory : settings.historyDirectory;
+  ExtractionContext context{historyDirectory, description, parameters, results, console, romanian};
+  context.nodeLines = settings.nodeLines;
+  context.budget = settings.budget;
+  context.progress = settings.progress;
+  const ExtractionSummary summary = extractNodeHistories(context);
   console.writeLine(" *QTV finished");
+  return summary;
 }
 
 int runInteractive(Platform& platform, std::ostream& errors) {
@@ -50,7 +54,7 @@ int runInteractive(Platform& platform, std::ostream& errors) {
     RunParameters parameters;
     const AnalysisDescription description = readDescriptionForRun(workDirectory, parameters);
     obtainRunParameters(platform, description, parameters);
-    produceHistoryFiles(workDirectory, description, parameters, platform.console);
+    produceHistoryFiles(platform.files, workDirectory, description, parameters, platform.console);
     platform.console.writeLine("");
     platform.console.writeLine("Press any key");
     platform.console.waitForKey();

@@ -18,9 +18,7 @@ namespace qtv {
 namespace {
 
 constexpr std::array<std::string_view, 4> kExtensions{".dep", ".vit", ".faz", ".acc"};
-constexpr std::size_t kLineLength = 2 * kHistoryFieldWidth + 2;
-// A whole number of lines, so a flush never splits one.
-constexpr std::size_t kBufferSize = 2048 * kLineLength;
+static_assert(HistoryFile::kLineLength == 2 * kHistoryFieldWidth + 2);
 
 }  // namespace
 
@@ -35,8 +33,10 @@ std::string historyFileName(std::string_view nodeText, int direction, Quantity q
   return name;
 }
 
-HistoryFile::HistoryFile(std::string path)
-    : path_(std::move(path)), buffer_(std::make_unique<char[]>(kBufferSize)) {
+HistoryFile::HistoryFile(std::string path, std::size_t bufferLines)
+    : path_(std::move(path)),
+      bufferSize_(std::max<std::size_t>(bufferLines, 1) * kLineLength),
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
   // The new content goes to a fresh file beside the old one, so that the old file stays whole
   // until the new one is complete. A name left behind by another process is passed over.
   static unsigned counter = 0;
@@ -58,7 +58,7 @@ HistoryFile::~HistoryFile() {
 }
 
 void HistoryFile::writeLine(float first, float second) {
-  if (used_ == kBufferSize) flush();
+  if (used_ == bufferSize_) flush();
   char* line = buffer_.get() + used_;
   formatHistoryField(first, line);
   formatHistoryField(second, line + kHistoryFieldWidth);
@@ -70,8 +70,8 @@ void HistoryFile::writeLine(float first, float second) {
 
 void HistoryFile::writeText(std::string_view text) {
   while (!text.empty()) {
-    if (used_ == kBufferSize) flush();
-    const std::size_t part = std::min(text.size(), kBufferSize - used_);
+    if (used_ == bufferSize_) flush();
+    const std::size_t part = std::min(text.size(), bufferSize_ - used_);
     std::memcpy(buffer_.get() + used_, text.data(), part);
     used_ += part;
     text.remove_prefix(part);

@@ -26,7 +26,10 @@ std::string historyFileName(std::string_view nodeText, int direction, Quantity q
 // FatalError naming the file.
 class HistoryFile {
  public:
-  explicit HistoryFile(std::string path);
+  // Length of every line: two fields and CR LF.
+  static constexpr std::size_t kLineLength = 32;
+  // The buffer holds `bufferLines` lines (at least one), so a flush never splits a line.
+  explicit HistoryFile(std::string path, std::size_t bufferLines = 2048);
   ~HistoryFile();
   HistoryFile(const HistoryFile&) = delete;
   HistoryFile& operator=(const HistoryFile&) = delete;
@@ -51,6 +54,7 @@ class HistoryFile {
   std::string temporaryPath_;  // empty once the temporary file is gone (moved or removed)
   int descriptor_ = -1;
   bool receivedLine_ = false;
+  std::size_t bufferSize_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };

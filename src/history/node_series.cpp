@@ -15,13 +15,13 @@ void NodeSeries::takeStep(const NodeStep& step) {
   for (std::size_t d = 0; d < step.u2Words.size() && d < 3; ++d) values_[2][d].push_back(step.u2Words[d]);
 }
 
-std::vector<NodeSeries> readNodeSeries(const std::string& workDirectory, const AnalysisDescription& description,
+std::vector<NodeSeries> readNodeSeries(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
                                        const RunParameters& parameters) {
   std::vector<NodeSeries> series;
   for (std::int32_t i = 0; i < parameters.selectedCount; ++i) series.emplace_back(parameters.selectedNodes[static_cast<std::size_t>(i)]);
-  std::vector<NodeAndSink> nodes;
+  std::vector<ChosenNode> nodes;
   for (auto& node : series) nodes.push_back({node.node(), &node});
-  feedNodeSinks(workDirectory, description, parameters, nodes);
+  feedNodeSinks(files, workDirectory, description, parameters, nodes);
   return series;
 }
 

@@ -9,6 +9,7 @@
 #include "history/node_sink.h"
 #include "history/run_parameters.h"
 #include "input/analysis_description.h"
+#include "platform/file_system.h"
 
 namespace qtv {
 
@@ -34,7 +35,7 @@ class NodeSeries : public NodeSink {
 
 // The series of every selected node, in the order of the selection, from one pass over the
 // work directory's results files. Throws FatalError naming a file that cannot serve.
-std::vector<NodeSeries> readNodeSeries(const std::string& workDirectory, const AnalysisDescription& description,
+std::vector<NodeSeries> readNodeSeries(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
                                        const RunParameters& parameters);
 
 }  // namespace qtv

@@ -1,32 +1,40 @@
 #include "history/sink_pass.h"
 
 #include <algorithm>
-#include <array>
+#include <limits>
 
 #include "history/step_window.h"
 #include "input/results_files.h"
 
 namespace qtv {
 
-void feedNodeSinks(const std::string& workDirectory, const AnalysisDescription& description,
-                   const RunParameters& parameters, std::span<const NodeAndSink> nodes) {
+void feedNodeSinks(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
+                   const RunParameters& parameters, std::span<const ChosenNode> nodes) {
   const bool readsU01 = parameters.wantDisplacement || parameters.wantVelocity || parameters.wantPhasePlane;
   const bool readsU2 = parameters.wantAcceleration;
   if (!readsU01 && !readsU2) return;
-  const std::int32_t n = std::clamp(description.dofPerNode, 0, 3);
-  ResultsFiles results(workDirectory, description.dofPerNode);
+  ResultsFiles results(files, workDirectory, description.dofPerNode);
+  ResultsFile* const u01 = readsU01 ? &results.displacementsAndVelocities : nullptr;
+  ResultsFile* const u2 = readsU2 ? &results.accelerations : nullptr;
   const StepWindow window(parameters.tStart, parameters.tEnd, description.DT, parameters.stepFrequency);
-  std::array<float, 6> u01{};
-  std::array<float, 3> u2{};
-  for (auto step = window.firstVisitedAfter(window.firstStep() - 1); step; step = window.firstVisitedAfter(*step)) {
-    for (const auto& [node, sink] : nodes) {
-      if (readsU01) results.displacementsAndVelocities.readRecord(*step, node, description.nodeCount, u01.data(), 2 * n);
-      if (readsU2) results.accelerations.readRecord(*step, node, description.nodeCount, u2.data(), n);
-      sink->takeStep({node, *step, window.stepTime(*step),
-                      std::span<const float>(u01.data(), readsU01 ? 2 * static_cast<std::size_t>(n) : 0),
-                      std::span<const float>(u2.data(), readsU2 ? static_cast<std::size_t>(n) : 0)});
+
+  std::int64_t visitedSteps = std::numeric_limits<std::int64_t>::max();
+  for (const ChosenNode& chosen : nodes) {
+    for (ResultsFile* file : {u01, u2}) {
+      if (file == nullptr) continue;
+      // The last step whose record of the node the file holds; there is none before step 0.
+      const std::int64_t lastStep =
+          window.firstStep() < 0 ? window.firstStep() - 1 : file->lastStepOf(chosen.node, description.nodeCount);
+      if (const auto missing = window.firstVisitedAfter(lastStep)) {
+        file->failToRead(*missing, chosen.node, description.nodeCount);
+      }
+      visitedSteps = std::min(visitedSteps, window.visitedStepsUpTo(lastStep));
     }
   }
+  if (nodes.empty()) return;
+  const ExtractionPass pass(u01, u2, description.nodeCount, description.dofPerNode, window, visitedSteps,
+                            std::size_t{8} << 20);
+  pass.run(nodes, nullptr);
 }
 
 }  // namespace qtv

@@ -26,7 +26,7 @@ std::int64_t StepWindow::visitedStepsUpTo(std::int64_t lastStep) const {
   if (lastStep < first_ || !visits(first_)) return 0;
   // The largest i with step(i) <= lastStep and a visited step(i): visits() holds for a prefix
   // of the grid.
-  std::int64_t low = 0;                                 // visited
+  std::int64_t low = 0;  // visited
   std::int64_t high = (lastStep - first_) / frequency_;  // step(high) <= lastStep
   if (visits(step(high))) return high + 1;
   while (high - low > 1) {  // visits(step(low)) && !visits(step(high))

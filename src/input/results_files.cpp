@@ -1,10 +1,5 @@
 #include "input/results_files.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -15,68 +10,42 @@
 
 namespace qtv {
 
-// The words are little-endian floats copied as they lie; a big-endian machine would have to
+// The words are little-endian floats used as they lie; a big-endian machine would have to
 // swap them.
 static_assert(std::endian::native == std::endian::little);
 
 namespace {
-
-[[noreturn]] void failToOpen(const std::string& path, const char* reason) {
-  throw FatalError(path + ": cannot open: " + reason);
-}
 
 // A negative count from the analysis description counts as 0.
 std::uint64_t wordsPerQuantity(std::int32_t dofPerNode) {
   return dofPerNode > 0 ? static_cast<std::uint64_t>(dofPerNode) : 0;
 }
 
+std::unique_ptr<ReadableFile> openForReading(FileSystem& fileSystem, const std::string& path) {
+  std::unique_ptr<ReadableFile> file;
+  if (const FileError error = fileSystem.openForReading(path, file); error != 0) {
+    const bool notRegular = error == EINVAL || error == EISDIR;
+    throw FatalError(path + ": cannot open: " + (notRegular ? "not a regular file" : std::strerror(error)));
+  }
+  return file;
+}
+
 }  // namespace
 
-ResultsFile::ResultsFile(std::string path, std::uint64_t recordLength)
-    : path_(std::move(path)), recordLength_(recordLength) {
-  const int descriptor = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) failToOpen(path_, std::strerror(errno));
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) {
-    const int error = errno;
-    ::close(descriptor);
-    failToOpen(path_, std::strerror(error));
-  }
-  if (!S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    failToOpen(path_, "not a regular file");
-  }
-  size_ = static_cast<std::uint64_t>(status.st_size);
-  recordCount_ = recordLength_ == 0 ? 0 : size_ / recordLength_;
-  // An empty file cannot be mapped; it holds no record, so every read of it fails anyway.
-  if (size_ > 0) {
-    void* map = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, descriptor, 0);
-    if (map == MAP_FAILED) {
-      const int error = errno;
-      ::close(descriptor);
-      failToOpen(path_, std::strerror(error));
-    }
-    data_ = static_cast<const unsigned char*>(map);
-  }
-  // The mapping stays valid without the descriptor.
-  ::close(descriptor);
-}
+ResultsFile::ResultsFile(FileSystem& fileSystem, std::string path, std::uint64_t recordLength)
+    : ResultsFile(path, openForReading(fileSystem, path), recordLength) {}
 
-ResultsFile::~ResultsFile() {
-  if (data_ != nullptr) ::munmap(const_cast<unsigned char*>(data_), size_);
-}
+ResultsFile::ResultsFile(std::string path, std::unique_ptr<ReadableFile> file, std::uint64_t recordLength)
+    : path_(std::move(path)),
+      recordLength_(recordLength),
+      recordCount_(recordLength == 0 ? 0 : file->size() / recordLength),
+      file_(std::move(file)) {}
 
-void ResultsFile::readRecord(std::int64_t step, std::int32_t node, std::int32_t nodeCount,
-                             float* out, std::int32_t count) const {
+std::int64_t ResultsFile::lastStepOf(std::int32_t node, std::int32_t nodeCount) const {
   const auto k = static_cast<std::uint64_t>(node);
-  const auto n = static_cast<std::uint64_t>(nodeCount);
-  const auto s = static_cast<std::uint64_t>(step);
-  // Record s * n + k must be one of 1..recordCount_; compared without forming a product that
-  // could overflow.
-  if (step < 0 || node < 1 || node > nodeCount || recordCount_ < k || s > (recordCount_ - k) / n) {
-    failToRead(step, node, nodeCount);
-  }
-  std::memcpy(out, data_ + (s * n + k - 1) * recordLength_, static_cast<std::size_t>(count) * sizeof(float));
+  if (node < 1 || node > nodeCount || recordCount_ < k) return -1;
+  // Record s * nodeCount + k <= recordCount_, without a product that could overflow.
+  return static_cast<std::int64_t>((recordCount_ - k) / static_cast<std::uint64_t>(nodeCount));
 }
 
 void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t nodeCount) const {
@@ -96,10 +65,23 @@ void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t 
                    "file holds " + std::to_string(recordCount_) + " records)");
 }
 
-ResultsFiles::ResultsFiles(const std::string& workDirectory, std::int32_t dofPerNode)
-    : displacementsAndVelocities(workDirectoryFile(workDirectory, "u01.unf"),
-                                 32 * wordsPerQuantity(dofPerNode)),
-      accelerations(workDirectoryFile(workDirectory, "u2.unf"), 16 * wordsPerQuantity(dofPerNode)) {
+void ResultsFile::read(std::uint64_t offset, std::span<char> out) {
+  std::size_t bytesRead = 0;
+  if (const FileError error = file_->read(offset, out, bytesRead); error != 0) {
+    throw FatalError(path_ + ": cannot read: " + std::strerror(error));
+  }
+  if (bytesRead < out.size()) {
+    throw FatalError(path_ + ": the file ends at byte " + std::to_string(offset + bytesRead) +
+                     " but held " + std::to_string(file_->size()) +
+                     " bytes when it was opened: it was changed during the run");
+  }
 }
+
+ResultsFiles::ResultsFiles(FileSystem& fileSystem, const std::string& workDirectory,
+                           std::int32_t dofPerNode)
+    : displacementsAndVelocities(fileSystem, workDirectoryFile(workDirectory, "u01.unf"),
+                                 32 * wordsPerQuantity(dofPerNode)),
+      accelerations(fileSystem, workDirectoryFile(workDirectory, "u2.unf"),
+                    16 * wordsPerQuantity(dofPerNode)) {}
 
 }  // namespace qtv

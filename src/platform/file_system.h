@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace qtv {
 
@@ -75,8 +76,16 @@ class FileSystem {
   // the owner only; `path` receives its name.
   virtual FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
                                         std::unique_ptr<WritableFile>& file) = 0;
+  // The permission bits a file created by an ordinary open gets: 0666 less the process's
+  // file-creation mask.
+  virtual std::uint32_t newFileMode() = 0;
   // Replaces `to` (a file or a symbolic link, never what a link points to) by `from`.
   virtual FileError rename(const std::string& from, const std::string& to) = 0;
+  // Renames each pair (from, to) in turn as rename() does, with the termination signals held
+  // back: an interrupt takes effect before the first rename or after the last. Stops at the
+  // first failure and returns it; `renamed` tells how many were done.
+  virtual FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                                   std::size_t& renamed) = 0;
   virtual FileError remove(const std::string& path) = 0;
   // Gives a file the permission bits, and where permitted the owner and group, of another.
   virtual FileError setModeAndOwner(const std::string& path, const FileStatus& like) = 0;

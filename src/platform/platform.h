@@ -1,6 +1,6 @@
 #pragma once
 // The seam between the program and the machine: console, file-open box, message box, dialog
-// facility. The subsystems use only these interfaces; main picks the backends (stdio, qt,
+// facility, file system. The subsystems use only these interfaces; main picks the backends (stdio, qt,
 // scripted, terminal).
 #include <cstdint>
 #include <functional>
@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/file_system.h"
 
 namespace qtv {
 
@@ -125,6 +127,7 @@ struct Platform {
   FileOpenBox& fileOpenBox;
   MessageBox& messageBox;
   DialogFacility& dialog;
+  FileSystem& files;
 };
 
 }  // namespace qtv

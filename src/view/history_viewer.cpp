@@ -18,8 +18,10 @@
 
 namespace qtv {
 
-HistoryViewer::HistoryViewer(std::string workDirectory, AnalysisDescription description, QWidget* parent)
+HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, AnalysisDescription description,
+                             QWidget* parent)
     : QWidget(parent),
+      files_(files),
       workDirectory_(std::move(workDirectory)),
       description_(std::move(description)),
       nodeList_(new QListWidget),
@@ -127,7 +129,7 @@ void HistoryViewer::showChoice() {
   const double time0 = plot_->timeFrom(), time1 = plot_->timeTo();
   const bool zoomed = !plot_->figure().panels.empty();
   try {
-    const auto series = readNodeSeries(workDirectory_, description_, parameters);
+    const auto series = readNodeSeries(files_, workDirectory_, description_, parameters);
     plot_->setFigure(plotFigureOf(series, parameters, description_.dofPerNode));
     if (zoomed) plot_->setTimeRange(time0, time1);
     problem_->clear();

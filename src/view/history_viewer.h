@@ -22,7 +22,8 @@ namespace qtv {
 class HistoryViewer : public QWidget {
   Q_OBJECT
  public:
-  HistoryViewer(std::string workDirectory, AnalysisDescription description, QWidget* parent = nullptr);
+  HistoryViewer(FileSystem& files, std::string workDirectory, AnalysisDescription description,
+                QWidget* parent = nullptr);
 
   PlotView& plot() { return *plot_; }
   QListWidget& nodeList() { return *nodeList_; }
@@ -49,6 +50,7 @@ class HistoryViewer : public QWidget {
   void askForPicture();
   void askForCsv();
 
+  FileSystem& files_;
   std::string workDirectory_;
   AnalysisDescription description_;
   std::vector<std::int32_t> offeredNodes_;

@@ -10,7 +10,7 @@
 
 namespace qtv {
 
-int runViewer(int& argc, char** argv, const std::string& workDirectory, std::ostream& errors) {
+int runViewer(int& argc, char** argv, const std::string& workDirectory, FileSystem& files, std::ostream& errors) {
   if (!requiredFilesExist(workDirectory)) {
     throw UsageError(workDirectory + ": not a work directory: comdin.dat and u01.unf are needed");
   }
@@ -21,7 +21,7 @@ int runViewer(int& argc, char** argv, const std::string& workDirectory, std::ost
            << workDirectory << " --nodes ... -o plot.png\n";
     return 1;
   }
-  HistoryViewer viewer(workDirectory, std::move(description));
+  HistoryViewer viewer(files, workDirectory, std::move(description));
   viewer.show();
   return QApplication::exec();
 }

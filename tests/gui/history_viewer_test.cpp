@@ -12,6 +12,7 @@
 #include "case_plan.h"
 #include "history/node_series.h"
 #include "input/analysis_description.h"
+#include "platform/posix/posix_file_system.h"
 #include "sample_case.h"
 #include "temporary_directory.h"
 #include "text/number_text.h"
@@ -26,7 +27,7 @@ class HistoryViewerTest : public ::testing::Test {
  protected:
   HistoryViewerTest() {
     writeSampleCase(planCase(CaseOptions{}), work.path());
-    viewer = std::make_unique<HistoryViewer>(work.path(), readAnalysisDescription(work.path()));
+    viewer = std::make_unique<HistoryViewer>(files, work.path(), readAnalysisDescription(work.path()));
     viewer->resize(1200, 800);
     viewer->show();
     QApplication::processEvents();
@@ -41,7 +42,7 @@ class HistoryViewerTest : public ::testing::Test {
     parameters.wantDisplacement = parameters.wantAcceleration = true;
     parameters.selectedNodes = {node};
     parameters.selectedCount = 1;
-    return readNodeSeries(work.path(), readAnalysisDescription(work.path()), parameters)[0].values(quantity, direction);
+    return readNodeSeries(files, work.path(), readAnalysisDescription(work.path()), parameters)[0].values(quantity, direction);
   }
 
   std::vector<std::string> labels(std::size_t panel) {
@@ -50,6 +51,7 @@ class HistoryViewerTest : public ::testing::Test {
     return names;
   }
 
+  PosixFileSystem files;
   TemporaryDirectory work;
   std::unique_ptr<HistoryViewer> viewer;
 };

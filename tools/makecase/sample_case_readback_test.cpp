@@ -5,6 +5,7 @@
 
 #include "input/analysis_description.h"
 #include "input/results_files.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "sample_case.h"
 
@@ -45,13 +46,15 @@ TEST(SampleCaseReadbackTest, TheDescriptionReadsBackAsPlanned) {
     EXPECT_EQ(description.group10Ints[2], 3);
 
     // The results files serve the last stored step of every node and nothing beyond.
-    ResultsFiles results(folder, dof);
-    float words[6];
+    PosixFileSystem fileSystem;
+    ResultsFiles results(fileSystem, folder, dof);
     const std::int64_t last = plan.storedStepCount - 1;
-    EXPECT_NO_THROW(
-        results.displacementsAndVelocities.readRecord(last, nodes, nodes, words, 2 * dof));
-    EXPECT_NO_THROW(results.accelerations.readRecord(last, nodes, nodes, words, dof));
-    EXPECT_THROW(results.accelerations.readRecord(last + 1, 1, nodes, words, dof), FatalError);
+    for (const ResultsFile* file : {&results.displacementsAndVelocities, &results.accelerations}) {
+      EXPECT_EQ(file->lastStepOf(1, nodes), last) << file->path();
+      EXPECT_EQ(file->lastStepOf(nodes, nodes), last) << file->path();
+      EXPECT_EQ(file->recordCount(), static_cast<std::uint64_t>(plan.storedStepCount) * static_cast<std::uint64_t>(nodes))
+          << file->path();
+    }
   }
 }
 

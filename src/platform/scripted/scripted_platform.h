@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/scripted/scripted_dialog.h"
 
 namespace qtv {
@@ -63,15 +64,16 @@ class ScriptedFileOpenBox : public FileOpenBox {
   std::deque<std::optional<std::string>> answers_;
 };
 
-// A whole platform without a user. Keep it in place while platform() is in use: the Platform
-// refers to its members.
+// A whole platform without a user, on the machine's file system. Keep it in place while
+// platform() is in use: the Platform refers to its members.
 struct ScriptedPlatform {
   RecordingConsole console;
   ScriptedFileOpenBox fileOpenBox;
   ScriptedMessageBox messageBox;
   ScriptedDialog dialog;
+  PosixFileSystem files{};
 
-  Platform platform() { return Platform{console, fileOpenBox, messageBox, dialog}; }
+  Platform platform() { return Platform{console, fileOpenBox, messageBox, dialog, files}; }
 };
 
 }  // namespace qtv

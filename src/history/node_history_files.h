@@ -1,0 +1,64 @@
+#pragma once
+// The set of one node's history files: which files, their order, their console lines, and
+// their end (closed, then put in place together).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "history/history_files.h"
+#include "history/node_sink.h"
+#include "history/run_parameters.h"
+#include "platform/platform.h"
+
+namespace qtv {
+
+// What the files of every node of a run share.
+struct NodeFilesRequest {
+  const std::string& historyDirectory;
+  const RunParameters& parameters;
+  std::int32_t dofPerNode;
+  std::size_t bufferLines;  // of each file's buffer
+  Console* console;         // null: no per-node and per-file lines
+  bool romanian;
+};
+
+// Opened in the order displacement, velocity, phase plane, acceleration, and within a quantity
+// the chosen directions ascending; that is also the order of the lines of a step. The node's
+// console lines are the node line, one line per file as it is opened, and the working line.
+class NodeHistoryFiles final : public NodeSink {
+ public:
+  // Creates the files (beside the old ones) and writes the node's console lines. Throws
+  // FatalError naming a file that cannot be created; the files created before are removed.
+  NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t node);
+
+  std::size_t fileCount() const { return outputCount_; }
+  std::uint64_t lineCount() const { return lineCount_; }
+
+  // One line in every file.
+  void takeStep(const NodeStep& step) override;
+  // Closes the files, direction by direction, each in the order of the quantities, and only
+  // then puts them in place, so a failure leaves the node's old files as they were.
+  void finish();
+
+ private:
+  static constexpr std::size_t kQuantityCount = 4;
+  static constexpr std::size_t kMaxDirections = 3;
+
+  // One open file and where its two numbers come from at each step.
+  struct Output {
+    HistoryFile* file;
+    bool timeFirst;           // the step's time, else the displacement (phase plane)
+    std::size_t firstWord;    // of u01.unf, for the phase plane
+    bool secondFromU2;        // the acceleration
+    std::size_t secondWord;
+  };
+
+  // [quantity][direction - 1]
+  std::array<std::array<std::optional<HistoryFile>, kMaxDirections>, kQuantityCount> files_;
+  std::array<Output, kQuantityCount * kMaxDirections> outputs_{};
+  std::size_t outputCount_ = 0;
+  std::uint64_t lineCount_ = 0;
+};
+
+}  // namespace qtv

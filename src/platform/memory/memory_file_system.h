@@ -1,0 +1,81 @@
+#pragma once
+// A file system held in memory: directories, regular files, symbolic links and special files
+// (a FIFO or a device), with modes and owners. Paths are plain strings; a path without '/'
+// lies in the current directory ".", which always exists. A directory without the owner's write
+// bit refuses new names (EACCES), as a read-only folder does. New files get mode 0644, as
+// under the usual file-creation mask 022.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace qtv {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  MemoryFileSystem();
+
+  // ---- Setting up ----
+  void addDirectory(const std::string& path, std::uint32_t mode = 0755);
+  void addFile(const std::string& path, std::string contents, std::uint32_t mode = 0644,
+               std::uint32_t owner = 0, std::uint32_t group = 0);
+  void addSymbolicLink(const std::string& path, const std::string& target);
+  // A FIFO or a device: neither a regular file nor a directory.
+  void addSpecialFile(const std::string& path);
+  void setMode(const std::string& path, std::uint32_t mode);
+  // Cuts or extends (with zero bytes) a regular file, also while it is open.
+  void resizeFile(const std::string& path, std::uint64_t size);
+  void setCurrentDirectory(std::optional<std::string> path);
+
+  // ---- Looking ----
+  // The content of a regular file (a symbolic link is not followed); nullopt for anything else.
+  std::optional<std::string> contents(const std::string& path) const;
+  // Every path, sorted.
+  std::vector<std::string> paths() const;
+
+  // ---- FileSystem ----
+  bool exists(const std::string& path) override;
+  bool isDirectory(const std::string& path) override;
+  std::optional<std::string> currentDirectory() override;
+  FileError status(const std::string& path, FileStatus& status) override;
+  FileError readSmallFile(const std::string& path, std::size_t limit, std::string& contents) override;
+  FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override;
+  FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
+                                std::unique_ptr<WritableFile>& file) override;
+  std::uint32_t newFileMode() override { return 0644; }
+  FileError rename(const std::string& from, const std::string& to) override;
+  FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                           std::size_t& renamed) override;
+  FileError remove(const std::string& path) override;
+  FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
+  FileError syncDirectory(const std::string& path) override;
+
+ private:
+  enum class Kind { Regular, Directory, SymbolicLink, Special };
+  struct Entry {
+    Entry() = default;
+    Entry(Kind kind, std::uint32_t mode, std::shared_ptr<std::string> data = nullptr)
+        : kind(kind), data(std::move(data)), mode(mode) {}
+    Kind kind = Kind::Regular;
+    std::shared_ptr<std::string> data;  // a regular file's bytes, shared with its open files
+    std::uint32_t mode = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::string target;  // a symbolic link's
+  };
+
+  // The entry a path names, symbolic links followed; nullptr when there is none.
+  const Entry* resolve(const std::string& path) const;
+  // 0 when a new name may be made at `path`: its folder exists and is writable.
+  FileError checkFolderOf(const std::string& path) const;
+  void add(const std::string& path, Entry entry);
+
+  std::map<std::string, Entry> entries_;
+  std::optional<std::string> currentDirectory_ = "/";
+  unsigned temporaryCounter_ = 0;
+};
+
+}  // namespace qtv

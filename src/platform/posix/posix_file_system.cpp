@@ -1,0 +1,259 @@
+#include "platform/posix/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/posix/termination_cleanup.h"
+
+namespace qtv {
+
+namespace {
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return descriptor_; }
+  int release() { return std::exchange(descriptor_, -1); }
+  void reset(int descriptor) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = descriptor;
+  }
+
+ private:
+  int descriptor_;
+};
+
+// Opens an existing regular file for reading. O_NONBLOCK keeps the open of a FIFO without a
+// writer from waiting; the type is checked before anything is read, so a FIFO, a device or a
+// directory is refused at once.
+FileError openRegularFile(const std::string& path, Descriptor& descriptor, std::uint64_t& size) {
+  const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (opened < 0) return errno;
+  Descriptor owned(opened);
+  struct stat status {};
+  if (::fstat(opened, &status) != 0) return errno;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  if (!S_ISREG(status.st_mode)) return EINVAL;
+  size = static_cast<std::uint64_t>(status.st_size);
+  descriptor.reset(owned.release());
+  return 0;
+}
+
+// Reads up to out.size() bytes at `offset`, less only where the file ends.
+FileError readAt(int descriptor, std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) {
+  bytesRead = 0;
+  while (bytesRead < out.size()) {
+    const ssize_t count = ::pread(descriptor, out.data() + bytesRead, out.size() - bytesRead,
+                                  static_cast<off_t>(offset + bytesRead));
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (count == 0) break;
+    bytesRead += static_cast<std::size_t>(count);
+  }
+  return 0;
+}
+
+class PosixReadableFile final : public ReadableFile {
+ public:
+  PosixReadableFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
+    return readAt(descriptor_.get(), offset, out, bytesRead);
+  }
+  void adviseSequential(std::uint64_t offset, std::uint64_t length) override {
+    if (offset > 0) ::posix_fadvise(descriptor_.get(), 0, static_cast<off_t>(offset), POSIX_FADV_DONTNEED);
+    ::posix_fadvise(descriptor_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                    POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(descriptor_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                    POSIX_FADV_WILLNEED);
+  }
+
+ private:
+  Descriptor descriptor_;
+  std::uint64_t size_;
+};
+
+class PosixWritableFile final : public WritableFile {
+ public:
+  explicit PosixWritableFile(int descriptor) : descriptor_(descriptor) {}
+  ~PosixWritableFile() override {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  FileError append(std::span<const char> data) override {
+    if (descriptor_ < 0) return EBADF;
+    while (!data.empty()) {
+      const ssize_t written = ::write(descriptor_, data.data(), data.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (written == 0) return ENOSPC;
+      data = data.subspan(static_cast<std::size_t>(written));
+    }
+    return 0;
+  }
+  FileError sync() override {
+    if (descriptor_ < 0) return EBADF;
+    return ::fsync(descriptor_) == 0 ? 0 : errno;
+  }
+  FileError close() override {
+    if (descriptor_ < 0) return 0;
+    // close() reports write errors that were delayed until then (e.g. on a network file
+    // system); the descriptor is gone whatever it returns.
+    return ::close(std::exchange(descriptor_, -1)) == 0 ? 0 : errno;
+  }
+
+ private:
+  int descriptor_;
+};
+
+}  // namespace
+
+bool PosixFileSystem::exists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+bool PosixFileSystem::isDirectory(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::optional<std::string> PosixFileSystem::currentDirectory() {
+  std::string buffer(4096, '\0');
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::nullopt;
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(buffer.find('\0'));
+  return buffer;
+}
+
+FileError PosixFileSystem::status(const std::string& path, FileStatus& result) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return errno;
+  result.isRegular = S_ISREG(status.st_mode);
+  result.isDirectory = S_ISDIR(status.st_mode);
+  result.isSymbolicLink = S_ISLNK(status.st_mode);
+  result.mode = status.st_mode & 07777;
+  result.owner = status.st_uid;
+  result.group = status.st_gid;
+  result.size = static_cast<std::uint64_t>(status.st_size);
+  return 0;
+}
+
+FileError PosixFileSystem::readSmallFile(const std::string& path, std::size_t limit,
+                                         std::string& contents) {
+  Descriptor descriptor;
+  std::uint64_t size = 0;
+  if (const FileError error = openRegularFile(path, descriptor, size)) return error;
+  if (size > limit) return EFBIG;
+  // One byte more than the limit shows a file that grew past it since fstat.
+  contents.resize(static_cast<std::size_t>(size) + 1);
+  std::size_t bytesRead = 0;
+  if (const FileError error = readAt(descriptor.get(), 0, contents, bytesRead)) return error;
+  if (bytesRead > limit) return EFBIG;
+  if (bytesRead == contents.size()) {
+    // The file grew: read on up to the limit.
+    std::string rest(limit + 1 - bytesRead, '\0');
+    std::size_t more = 0;
+    if (const FileError error = readAt(descriptor.get(), bytesRead, rest, more)) return error;
+    if (bytesRead + more > limit) return EFBIG;
+    contents.append(rest, 0, more);
+    return 0;
+  }
+  contents.resize(bytesRead);
+  return 0;
+}
+
+FileError PosixFileSystem::openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) {
+  Descriptor descriptor;
+  std::uint64_t size = 0;
+  if (const FileError error = openRegularFile(path, descriptor, size)) return error;
+  // Reads may wait for the disk again.
+  const int flags = ::fcntl(descriptor.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  file = std::make_unique<PosixReadableFile>(descriptor.release(), size);
+  return 0;
+}
+
+FileError PosixFileSystem::createTemporaryFile(const std::string& pathPrefix, std::string& path,
+                                               std::unique_ptr<WritableFile>& file) {
+  // mkostemp creates the file with O_EXCL and mode 0600, trying other names while one exists.
+  std::string name = pathPrefix + "XXXXXX";
+  const TerminationHold hold;
+  const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  registerTemporaryFile(hold, name);
+  path = std::move(name);
+  file = std::make_unique<PosixWritableFile>(descriptor);
+  return 0;
+}
+
+std::uint32_t PosixFileSystem::newFileMode() {
+  // The mask can only be read by setting it; read once, before any file is written.
+  static const mode_t mask = [] {
+    const mode_t current = ::umask(0);
+    ::umask(current);
+    return current;
+  }();
+  return 0666 & ~static_cast<std::uint32_t>(mask);
+}
+
+FileError PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  std::size_t renamed = 0;
+  const std::pair<std::string, std::string> one[] = {{from, to}};
+  return renameTogether(one, renamed);
+}
+
+FileError PosixFileSystem::renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                                          std::size_t& renamed) {
+  const TerminationHold hold;
+  for (renamed = 0; renamed < renames.size(); ++renamed) {
+    const auto& [from, to] = renames[renamed];
+    if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+    forgetTemporaryFile(hold, from);
+  }
+  return 0;
+}
+
+FileError PosixFileSystem::remove(const std::string& path) {
+  const TerminationHold hold;
+  if (::unlink(path.c_str()) != 0) return errno;
+  forgetTemporaryFile(hold, path);
+  return 0;
+}
+
+FileError PosixFileSystem::setModeAndOwner(const std::string& path, const FileStatus& like) {
+  // Through a descriptor of the file itself: a symbolic link put in its place is not followed.
+  const int opened = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (opened < 0) return errno;
+  Descriptor descriptor(opened);
+  // The owner first: a change of owner clears the set-user-ID and set-group-ID bits. Only a
+  // privileged process may give a file away, so a refusal keeps the owner and is no error.
+  if (::fchown(opened, like.owner, like.group) != 0 && errno != EPERM) return errno;
+  if (::fchmod(opened, static_cast<mode_t>(like.mode & 07777)) != 0) return errno;
+  return 0;
+}
+
+FileError PosixFileSystem::syncDirectory(const std::string& path) {
+  const int opened = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return errno;
+  Descriptor descriptor(opened);
+  return ::fsync(opened) == 0 ? 0 : errno;
+}
+
+}  // namespace qtv

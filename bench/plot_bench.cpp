@@ -1,14 +1,18 @@
 // Drawing a 50,001-step history of 10 lines into a 1600 x 900 picture: the plot painter, which
 // draws the first, lowest, highest and last point of each pixel column, against drawing every
-// point, over the whole window and zoomed to a tenth of it.
+// point and, where it is installed, against QCustomPlot (adaptive sampling), over the whole
+// window and zoomed to a tenth of it.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
 
 #include "view/plot_painter.h"
+#if QTV_WITH_QCUSTOMPLOT
+#include <qcustomplot.h>
+#endif
 
 namespace {
 
@@ -65,11 +69,31 @@ void BM_EveryPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryPoint)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
+#if QTV_WITH_QCUSTOMPLOT
+void BM_QCustomPlot(benchmark::State& state) {
+  const qtv::PlotPanel panel = tenLines();
+  QCustomPlot plot;
+  plot.resize(1600, 900);
+  plot.setAntialiasedElements(QCP::aePlottables);
+  for (std::size_t l = 0; l < panel.lines.size(); ++l) {
+    QVector<double> x(panel.lines[l].x.begin(), panel.lines[l].x.end());
+    QVector<double> y(panel.lines[l].y.begin(), panel.lines[l].y.end());
+    QCPGraph* graph = plot.addGraph();
+    graph->setData(x, y, true);
+    graph->setPen(QPen(qtv::lineColor(l), 1));
+  }
+  plot.rescaleAxes();
+  plot.xAxis->setRange(40, 40 + 100.0 / static_cast<double>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(plot.toPixmap(1600, 900));
+}
+BENCHMARK(BM_QCustomPlot)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
+  QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

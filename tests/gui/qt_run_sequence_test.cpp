@@ -27,6 +27,7 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_file_open_box.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/scripted/scripted_platform.h"
 #include "work_directory_fixture.h"
 
@@ -172,12 +173,13 @@ struct QtRun {
   explicit QtRun(std::vector<std::string> inputLines = {}) : console(std::move(inputLines)) {}
 
   int run() {
-    Platform platform{console, fileOpenBox, messageBox, dialog};
+    Platform platform{console, fileOpenBox, messageBox, dialog, files};
     return runInteractive(platform, errors);
   }
 
   RecordingConsole console;
   QtFileOpenBox fileOpenBox;
+  PosixFileSystem files;
   QtMessageBox messageBox;
   QtDialog dialog;
   std::ostringstream errors;

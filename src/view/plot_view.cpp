@@ -79,7 +79,7 @@ double PlotView::timeAt(std::size_t panel, double x) const {
 
 QString PlotView::readoutAt(std::size_t panel, double time) const {
   if (panel >= figure_.panels.size() || !figure_.panels[panel].xIsTime) return {};
-  std::string text = "t = " + shortestText(static_cast<float>(time)) + " s";
+  std::string text = figure_.panels[panel].title + " at t = " + shortestText(static_cast<float>(time)) + " s:";
   for (const PlotLine& line : figure_.panels[panel].lines) {
     if (line.x.empty() || line.y.size() != line.x.size()) continue;
     // The step nearest to the time.

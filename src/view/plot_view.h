@@ -30,7 +30,8 @@ class PlotView : public QWidget {
 
   // The panel's frame in the widget; panels stack from top to bottom.
   QRectF panelFrame(std::size_t panel) const;
-  // "t = 2.43 s   node 6 x = -0.045331948   ..." for the time panel `panel` at `time`.
+  // "displacement at t = 2.43 s:   node 6 x = -0.045331948 at 2.43 s   ..." for the time panel
+  // `panel` at `time`: each line's value at the step nearest to it.
   QString readoutAt(std::size_t panel, double time) const;
 
   // Draws the panels as the widget shows them into any frame (export of the view).

@@ -128,10 +128,10 @@ TEST_F(HistoryViewerTest, ReadoutShowsEachLinesValueAtTheNearestStep) {
   const auto z = values(2, 0, 2);
   // 2.186 s lies nearest to step 219 (2.19 s).
   EXPECT_EQ(viewer->plot().readoutAt(0, 2.186).toStdString(),
-            "t = 2.186 s   node 2 z = " + shortestText(z[219]) + " at " + shortestText(219 * 0.01f) + " s");
+            "displacement at t = 2.186 s:   node 2 z = " + shortestText(z[219]) + " at " + shortestText(219 * 0.01f) + " s");
   const QRectF area = dataArea(viewer->plot().panelFrame(0));
   QTest::mouseMove(&viewer->plot(), QPoint(static_cast<int>(area.center().x()), static_cast<int>(area.center().y())));
-  EXPECT_TRUE(viewer->readout().text().startsWith("t = ")) << viewer->readout().text().toStdString();
+  EXPECT_TRUE(viewer->readout().text().startsWith("displacement at t = ")) << viewer->readout().text().toStdString();
   EXPECT_TRUE(viewer->readout().text().contains("node 2 z = ")) << viewer->readout().text().toStdString();
 }
 

@@ -57,11 +57,11 @@ HistoryFile::~HistoryFile() {
   if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
 }
 
-void HistoryFile::writeLine(float first, float second) {
+void HistoryFile::writeLine(const char* firstField, const char* secondField) {
   if (used_ == bufferSize_) flush();
   char* line = buffer_.get() + used_;
-  formatHistoryField(first, line);
-  formatHistoryField(second, line + kHistoryFieldWidth);
+  std::memcpy(line, firstField, kHistoryFieldWidth);
+  std::memcpy(line + kHistoryFieldWidth, secondField, kHistoryFieldWidth);
   line[2 * kHistoryFieldWidth] = '\r';
   line[2 * kHistoryFieldWidth + 1] = '\n';
   used_ += kLineLength;

@@ -35,8 +35,9 @@ class HistoryFile {
   HistoryFile& operator=(const HistoryFile&) = delete;
 
   const std::string& path() const { return path_; }
-  // Appends one line: the two fields and CR LF. No system call or allocation per line.
-  void writeLine(float first, float second);
+  // Appends one line: two 15-character history fields (formatHistoryField) and CR LF. No
+  // system call or allocation per line.
+  void writeLine(const char* firstField, const char* secondField);
   // Writes what is buffered and closes the temporary file; a second call does nothing.
   void close();
   // Moves the closed file over the old one (or keeps the old one when no line came).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "input/results_files_fixture.h"
+#include "text/number_text.h"
 #include "platform/program_end.h"
 
 namespace qtv {
@@ -24,6 +25,13 @@ using Entries = std::vector<std::string>;
 
 
 const std::string kOldText = "old line 1\r\nold line 2\r\nold line 3\r\nold line 4\r\n";
+
+void writeNumbers(HistoryFile& file, float first, float second) {
+  char fields[2 * kHistoryFieldWidth];
+  formatHistoryField(first, fields);
+  formatHistoryField(second, fields + kHistoryFieldWidth);
+  file.writeLine(fields, fields + kHistoryFieldWidth);
+}
 
 struct NameCase {
   const char* nodeText;
@@ -51,9 +59,9 @@ TEST(HistoryFileTest, WritesTwoFieldsAndCrLfPerLine) {
   const std::string path = directory.file("12x.dep");
   HistoryFile file(path);
   EXPECT_EQ(file.path(), path);
-  file.writeLine(0.0f, 0.0f);
-  file.writeLine(0.2f, -0.0015f);
-  file.writeLine(1.5f, 12.5f);
+  writeNumbers(file, 0.0f, 0.0f);
+  writeNumbers(file, 0.2f, -0.0015f);
+  writeNumbers(file, 1.5f, 12.5f);
   file.putInPlace();
   EXPECT_EQ(readTextFile(path),
             "  0.0000000E+00  0.0000000E+00\r\n"
@@ -72,10 +80,10 @@ TEST(HistoryFileTest, KeepsEveryLineAcrossManyFlushes) {
   HistoryFile file(path);
   for (int i = 0; i < 5001; ++i) {
     if (i % 2 == 0) {
-      file.writeLine(0.0f, 0.0f);
+      writeNumbers(file, 0.0f, 0.0f);
       expected += even;
     } else {
-      file.writeLine(1.5f, 12.5f);
+      writeNumbers(file, 1.5f, 12.5f);
       expected += odd;
     }
   }
@@ -90,7 +98,7 @@ TEST(HistoryFileTest, ReplacesALongerOldFileWhenPutInPlace) {
   const std::string path = directory.file("3y.acc");
   writeTextFile(path, kOldText);
   HistoryFile file(path);
-  file.writeLine(1.5f, 12.5f);
+  writeNumbers(file, 1.5f, 12.5f);
   EXPECT_EQ(readTextFile(path), kOldText);
   file.close();
   EXPECT_EQ(readTextFile(path), kOldText);
@@ -118,7 +126,7 @@ TEST(HistoryFileTest, IsCreatedWithTheModeOfANewFile) {
   const std::string path = directory.file("9x.dep");
   const mode_t previous = ::umask(022);
   HistoryFile file(path);
-  file.writeLine(0.0f, 0.0f);
+  writeNumbers(file, 0.0f, 0.0f);
   file.putInPlace();
   ::umask(previous);
   struct stat status {};
@@ -134,8 +142,8 @@ TEST(HistoryFileTest, DestroyedWithoutCloseLeavesTheOldFileAlone) {
   {
     HistoryFile replacing(old);
     HistoryFile creating(directory.file("5y.dep"));
-    replacing.writeLine(1.5f, 12.5f);
-    creating.writeLine(1.5f, 12.5f);
+    writeNumbers(replacing, 1.5f, 12.5f);
+    writeNumbers(creating, 1.5f, 12.5f);
   }
   EXPECT_EQ(readTextFile(old), kOldText);
   EXPECT_EQ(directory.entries(), Entries{"5x.dep"});
@@ -157,7 +165,7 @@ TEST(HistoryFileTest, AFileThatCannotBePutInPlaceIsAFatalErrorNamingIt) {
     std::filesystem::create_directory(path);
     writeTextFile(path + "/keep", "");
     HistoryFile file(path);
-    if (withLine) file.writeLine(0.0f, 0.0f);
+    if (withLine) writeNumbers(file, 0.0f, 0.0f);
     EXPECT_EQ(fatalMessage([&] { file.putInPlace(); }),
               path + ": cannot put the new file in place: Is a directory");
     EXPECT_EQ(directory.entries(), Entries{"6x.dep"});
@@ -171,7 +179,7 @@ TEST(HistoryFileTest, AFailingWriteIsAFatalErrorNamingTheFile) {
   const std::string path = directory.file("7x.dep");
   writeTextFile(path, kOldText);
   HistoryFile file(path);
-  for (int i = 0; i < 1000; ++i) file.writeLine(1.5f, 12.5f);
+  for (int i = 0; i < 1000; ++i) writeNumbers(file, 1.5f, 12.5f);
 
   struct rlimit previous {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);

@@ -15,6 +15,7 @@
 #include "driver/run.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
+#include "text/printable_text.h"
 #include "platform/scripted/scripted_dialog.h"
 #include "platform/scripted/scripted_platform.h"
 
@@ -81,7 +82,7 @@ std::int32_t nodeNumber(std::string_view text, std::string_view list) {
   std::int32_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < 1) {
-    throw UsageError("--nodes: '" + std::string(text) + "' in '" + std::string(list) + "' is not a node number");
+    throw UsageError(printableText("--nodes: '" + std::string(text) + "' in '" + std::string(list) + "' is not a node number"));
   }
   return number;
 }
@@ -97,7 +98,7 @@ std::vector<std::int32_t> nodeNumbers(std::string_view list) {
     }
     const auto first = nodeNumber(part.substr(0, dash), list);
     const auto last = nodeNumber(part.substr(dash + 1), list);
-    if (last < first) throw UsageError("--nodes: the range '" + std::string(part) + "' runs backwards");
+    if (last < first) throw UsageError(printableText("--nodes: the range '" + std::string(part) + "' runs backwards"));
     for (auto node = first; node <= last; ++node) nodes.insert(node);
   }
   return {nodes.begin(), nodes.end()};
@@ -118,7 +119,7 @@ std::vector<UserAction> checkBoxActions(std::string_view option, const std::stri
       return name == c.longName || name == c.shortName;
     });
     if (choice == choices.end()) {
-      throw UsageError(std::string(option) + ": unknown name '" + std::string(name) + "' in '" + list + "'");
+      throw UsageError(printableText(std::string(option) + ": unknown name '" + std::string(name) + "' in '" + list + "'"));
     }
     wanted.insert(choice->controlId);
   }
@@ -164,14 +165,14 @@ DialogScript userActions(const ExtractOptions& options, const AnalysisDescriptio
 
 int runExtract(const ExtractOptions& options, Console& console, FileSystem& files, std::ostream& errors) {
   const auto start = std::chrono::steady_clock::now();
-  if (!requiredFilesExist(options.workDirectory)) {
-    throw UsageError(options.workDirectory + ": not a work directory: comdin.dat and u01.unf are needed");
+  if (!requiredFilesExist(files, options.workDirectory)) {
+    throw UsageError(printableText(options.workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
   }
   if (options.out && !files.isDirectory(*options.out)) {
-    throw UsageError("--out: '" + *options.out + "' is not a folder");
+    throw UsageError(printableText("--out: '" + *options.out + "' is not a folder"));
   }
   RunParameters parameters;
-  const AnalysisDescription description = readDescriptionForRun(options.workDirectory, parameters);
+  const AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters);
   ScriptedDialog dialog({userActions(options, description)});
   ScriptedFileOpenBox noFileBox;
   RefusingMessageBox messageBox(errors);

@@ -25,7 +25,7 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
       if (!parameters.wantDirection[i]) continue;
       const int direction = static_cast<int>(i) + 1;
       HistoryFile& file = files_[q][i].emplace(
-          workDirectoryFile(request.historyDirectory, historyFileName(nodeText, direction, quantity)),
+          request.files, workDirectoryFile(request.historyDirectory, historyFileName(nodeText, direction, quantity)),
           request.bufferLines);
       const std::uint8_t fields[kQuantityCount][2] = {{kTimeField, displacementField(i)},
                                                       {kTimeField, velocityField(i)},
@@ -58,16 +58,14 @@ void NodeHistoryFiles::takeStep(const NodeStep& step) {
 }
 
 void NodeHistoryFiles::finish() {
+  std::array<HistoryFile*, kQuantityCount * kMaxDirections> nodeFiles{};
+  std::size_t count = 0;
   for (std::size_t i = 0; i < kMaxDirections; ++i) {
     for (auto& quantityFiles : files_) {
-      if (auto& file = quantityFiles[i]) file->close();
+      if (auto& file = quantityFiles[i]) nodeFiles[count++] = &*file;
     }
   }
-  for (std::size_t i = 0; i < kMaxDirections; ++i) {
-    for (auto& quantityFiles : files_) {
-      if (auto& file = quantityFiles[i]) file->putInPlace();
-    }
-  }
+  putInPlace(std::span<HistoryFile* const>(nodeFiles.data(), count));
 }
 
 }  // namespace qtv

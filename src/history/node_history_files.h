@@ -16,6 +16,7 @@ namespace qtv {
 
 // What the files of every node of a run share.
 struct NodeFilesRequest {
+  FileSystem& files;
   const std::string& historyDirectory;
   const RunParameters& parameters;
   std::int32_t dofPerNode;
@@ -38,8 +39,8 @@ class NodeHistoryFiles final : public NodeSink {
 
   // One line in every file.
   void takeStep(const NodeStep& step) override;
-  // Closes the files, direction by direction, each in the order of the quantities, and only
-  // then puts them in place, so a failure leaves the node's old files as they were.
+  // Closes the files, direction by direction, each in the order of the quantities, and puts
+  // them in place together, so a failure leaves the node's old files as they were.
   void finish();
 
  private:

@@ -23,6 +23,7 @@
 
 #include "dialog/dialog_template.h"
 #include "driver/run.h"
+#include "platform/posix/posix_file_system.h"
 #include "text/number_text.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_file_open_box.h"
@@ -172,7 +173,7 @@ struct QtRun {
   explicit QtRun(std::vector<std::string> inputLines = {}) : console(std::move(inputLines)) {}
 
   int run() {
-    Platform platform{console, fileOpenBox, messageBox, dialog};
+    Platform platform{console, fileOpenBox, messageBox, dialog, files};
     return runInteractive(platform, errors);
   }
 
@@ -180,6 +181,7 @@ struct QtRun {
   QtFileOpenBox fileOpenBox;
   QtMessageBox messageBox;
   QtDialog dialog;
+  PosixFileSystem files;
   std::ostringstream errors;
 };
 

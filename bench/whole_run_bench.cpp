@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 
 struct Measurement {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system
   long minorFaults = 0;
   long maxPrivateKiB = 0;  // the process's own memory (peak RssAnon), sampled while it runs
 };
@@ -77,14 +78,25 @@ Measurement runQuietly(const std::vector<std::string>& arguments) {
     std::cerr << arguments[0] << " " << arguments[1] << " failed\n";
     std::exit(1);
   }
-  return {elapsed.count(), usage.ru_minflt, maxPrivate};
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  return {elapsed.count(), cpu, usage.ru_minflt, maxPrivate};
 }
 
-double secondsOf(const std::function<void()>& action) {
+double cpuSecondsOfThisProcess() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Wall and CPU seconds of an action run in this process.
+Measurement measure(const std::function<void()>& action) {
+  const double cpu = cpuSecondsOfThisProcess();
   const auto start = std::chrono::steady_clock::now();
   action();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return elapsed.count();
+  return {elapsed.count(), cpuSecondsOfThisProcess() - cpu, 0, 0};
 }
 
 void readWhole(const std::string& path) {
@@ -158,9 +170,12 @@ struct Run {
   std::vector<std::string> options;  // after "extract FOLDER"
 };
 
-std::string ratio(double value, double floor) {
+// "1.23 s (x1.10), CPU 0.80 s (x1.05)": wall and CPU time, each against the floor's. On a
+// shared machine the wall time also holds the waits for other processes; the CPU time does not.
+std::string ratio(const Measurement& run, const Measurement& floor) {
   std::ostringstream text;
-  text << std::fixed << std::setprecision(2) << value << " s (x" << value / floor << ")";
+  text << std::fixed << std::setprecision(2) << run.seconds << " s (x" << run.seconds / floor.seconds << "), CPU "
+       << run.cpuSeconds << " s (x" << run.cpuSeconds / floor.cpuSeconds << ")";
   return text.str();
 }
 
@@ -224,7 +239,7 @@ int main(int argc, char** argv) {
     return files;
   };
   auto floorOf = [&](const std::vector<std::pair<std::string, std::uintmax_t>>& history) {
-    return secondsOf([&] {
+    return measure([&] {
       for (const auto& path : results) readWhole(path);
       for (const auto& [path, size] : history) writeHistoryBytes(path, size);
     });
@@ -261,15 +276,16 @@ int main(int argc, char** argv) {
     std::cout << "\n" << run.name << ": " << history.size() << " files, " << bytes / 32 << " lines\n";
     for (const State& state : states) {
       state.prepare();
-      const double floor = floorOf(history);
+      const Measurement floor = floorOf(history);
       state.prepare();
       const auto now = extract(qtv, run);
-      std::cout << "  " << std::left << std::setw(40) << state.name << " floor " << std::fixed << std::setprecision(2)
-                << floor << " s | qtv " << ratio(now.seconds, floor) << ", " << now.minorFaults << " minor faults";
+      std::cout << "  " << state.name << ": floor " << std::fixed << std::setprecision(2) << floor.seconds
+                << " s, CPU " << floor.cpuSeconds << " s\n    qtv " << ratio(now, floor) << ", " << now.minorFaults
+                << " minor faults";
       if (baseline) {
         state.prepare();
         const auto before = extract(*baseline, run);
-        std::cout << " | baseline " << ratio(before.seconds, floor) << ", " << before.minorFaults << " minor faults";
+        std::cout << "\n    baseline " << ratio(before, floor) << ", " << before.minorFaults << " minor faults";
       }
       std::cout << ", peak RssAnon " << now.maxPrivateKiB << " KiB" << std::endl;
     }
@@ -289,14 +305,14 @@ int main(int argc, char** argv) {
       for (const auto& [run, history, withBaseline] :
            {std::tuple{runs[1], history10, true}, std::tuple{dx, historyAll, false}}) {
         dropPageCache();
-        const double floor = floorOf(history);
+        const Measurement floor = floorOf(history);
         dropPageCache();
         const auto now = extract(qtv, run);
-        std::cout << "  " << std::left << std::setw(48) << run.name << " floor " << std::fixed << std::setprecision(2)
-                  << floor << " s | qtv " << ratio(now.seconds, floor);
+        std::cout << "  " << run.name << ": floor " << std::fixed << std::setprecision(2) << floor.seconds
+                  << " s, CPU " << floor.cpuSeconds << " s\n    qtv " << ratio(now, floor);
         if (baseline && withBaseline) {
           dropPageCache();
-          std::cout << " | baseline " << ratio(extract(*baseline, run).seconds, floor);
+          std::cout << "\n    baseline " << ratio(extract(*baseline, run), floor);
         }
         std::cout << std::endl;
       }
@@ -312,8 +328,9 @@ int main(int argc, char** argv) {
   const auto many = runQuietly({qtv, "extract", big, "--nodes", "all", all[0], all[1], all[2], all[3]});
   const auto files = historyFilesIn(big).size();
   std::cout << "\n100,000 nodes, all quantities and directions: " << files << " files in " << std::fixed
-            << std::setprecision(2) << many.seconds << " s, " << static_cast<double>(files) / many.seconds
-            << " files/s, peak RssAnon " << many.maxPrivateKiB << " KiB" << std::endl;
+            << std::setprecision(2) << many.seconds << " s (CPU " << many.cpuSeconds << " s), "
+            << static_cast<double>(files) / many.seconds << " files/s, peak RssAnon " << many.maxPrivateKiB << " KiB"
+            << std::endl;
   removeHistoryFiles(big);
   return 0;
 }

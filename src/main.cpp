@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 #include "driver/extract_command.h"
 #include "driver/info_command.h"
@@ -148,12 +149,15 @@ int main(int argc, char** argv) {
     }
     if (*viewCommand) return qtv::runViewer(argc, argv, viewDirectory, files, std::cerr);
 #endif
-    if (*infoCommand) return qtv::runInfoCommand(infoDirectory, infoJson, std::cout);
+    if (*infoCommand) return qtv::runInfoCommand(files, infoDirectory, infoJson, std::cout);
     return qtv::runInteractiveOnThisMachine(argc, argv, files);
   } catch (const qtv::ProgramEnd& end) {
     return end.status;
   } catch (const qtv::FatalError& error) {
     std::cerr << error.what() << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "qtv: there is not enough memory for this run\n";
     return 1;
   } catch (const qtv::UsageError& error) {
     std::cerr << "qtv: " << error.what() << "\nRun with --help for more information.\n";

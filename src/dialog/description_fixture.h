@@ -16,12 +16,7 @@ inline AnalysisDescription describe(std::int32_t nodeCount = 3, std::int32_t dof
   description.nodeCount = nodeCount;
   description.dofPerNode = dofPerNode;
   description.restraintLineCount = static_cast<std::int32_t>(restrainedNodes.size());
-  const auto rowLength = static_cast<std::size_t>(std::max(dofPerNode, 0));
-  description.restraintCode.assign(static_cast<std::size_t>(std::max(nodeCount, 0)) * rowLength, 0);
-  for (const std::int32_t node : restrainedNodes) {
-    std::fill_n(description.restraintCode.begin() + static_cast<std::ptrdiff_t>((node - 1) * rowLength),
-                rowLength, 1);
-  }
+  for (const std::int32_t node : restrainedNodes) description.restraintCode[node] = {1, 1, 1};
   description.DT = 0.01f;
   description.TT = 10;
   description.stepCount = 1001;

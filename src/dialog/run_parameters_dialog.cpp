@@ -159,7 +159,7 @@ void onControlChanged(DialogFacility& dialog, const AnalysisDescription& descrip
 
 int showRunParametersDialog(DialogFacility& dialog, Console& console,
                             const AnalysisDescription& description, RunParameters& parameters) {
-  const auto slots = static_cast<std::size_t>(std::max(description.nodeCount, 0));
+  const auto slots = static_cast<std::size_t>(description.offeredNodeCount());
   if (parameters.selectedNodes.size() < slots) parameters.selectedNodes.resize(slots);
   std::fill(parameters.selectedNodes.begin(), parameters.selectedNodes.end(), 0);
   parameters.selectedCount = 0;

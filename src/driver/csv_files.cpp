@@ -33,7 +33,7 @@ void produceCsvFiles(FileSystem& files, const std::string& workDirectory, const 
     for (std::size_t i = first; i < std::min(count, first + kNodesPerPass); ++i) {
       const std::int32_t node = parameters.selectedNodes[i];
       console.writeLine(nodeLine(romanian, integerText(node)));
-      csvFiles.push_back(std::make_unique<NodeCsvFile>(workDirectoryFile(csvDirectory, csvFileName(node)), parameters,
+      csvFiles.push_back(std::make_unique<NodeCsvFile>(files, workDirectoryFile(csvDirectory, csvFileName(node)), parameters,
                                                     description.dofPerNode));
       console.writeLine("    " + csvFiles.back()->path());
       console.writeLine(workingForNodeLine(romanian, node));

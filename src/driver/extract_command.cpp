@@ -17,6 +17,7 @@
 #include "driver/run.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
+#include "text/printable_text.h"
 #include "platform/scripted/scripted_dialog.h"
 #include "platform/scripted/scripted_platform.h"
 
@@ -102,7 +103,7 @@ std::vector<UserAction> checkBoxActions(std::string_view option, const std::stri
       return name == c.longName || name == c.shortName;
     });
     if (choice == choices.end()) {
-      throw UsageError(std::string(option) + ": unknown name '" + std::string(name) + "' in '" + list + "'");
+      throw UsageError(printableText(std::string(option) + ": unknown name '" + std::string(name) + "' in '" + list + "'"));
     }
     wanted.insert(choice->controlId);
   }
@@ -148,10 +149,10 @@ DialogScript userActions(const ExtractOptions& options, const AnalysisDescriptio
 
 AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
                                         FileSystem& files, std::ostream& errors) {
-  if (!requiredFilesExist(options.workDirectory)) {
-    throw UsageError(options.workDirectory + ": not a work directory: comdin.dat and u01.unf are needed");
+  if (!requiredFilesExist(files, options.workDirectory)) {
+    throw UsageError(printableText(options.workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
   }
-  AnalysisDescription description = readDescriptionForRun(options.workDirectory, parameters);
+  AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters);
   ScriptedDialog dialog({userActions(options, description)});
   ScriptedFileOpenBox noFileBox;
   RefusingMessageBox messageBox(errors);
@@ -163,8 +164,8 @@ AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParame
 int runExtract(const ExtractOptions& options, Console& console, FileSystem& files, std::ostream& errors) {
   const auto start = std::chrono::steady_clock::now();
   // A folder that is not a work directory is reported before a wrong --out.
-  if (options.out && requiredFilesExist(options.workDirectory) && !files.isDirectory(*options.out)) {
-    throw UsageError("--out: '" + *options.out + "' is not a folder");
+  if (options.out && requiredFilesExist(files, options.workDirectory) && !files.isDirectory(*options.out)) {
+    throw UsageError(printableText("--out: '" + *options.out + "' is not a folder"));
   }
   RunParameters parameters;
   const AnalysisDescription description = chooseRunParameters(options, parameters, console, files, errors);

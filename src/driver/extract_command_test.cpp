@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/memory/faulty_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "platform/scripted/scripted_platform.h"
 #include "work_directory_fixture.h"

@@ -15,22 +15,39 @@ namespace {
 struct NodeSet {
   std::int64_t count = 0;
   std::string ranges;  // "1-4,9"
+
+  // Adds first..last, which lie above every node added before.
+  void add(std::int64_t first, std::int64_t last) {
+    if (last < first) return;
+    count += last - first + 1;
+    if (!ranges.empty()) ranges += ',';
+    ranges += std::to_string(first);
+    if (last > first) ranges += '-' + std::to_string(last);
+  }
 };
 
-// The nodes 1 .. nodeCount for which `belongs` holds, as ascending ranges.
-template <typename Predicate>
-NodeSet nodesWhere(const AnalysisDescription& description, Predicate belongs) {
-  NodeSet set;
-  for (std::int64_t node = 1; node <= description.nodeCount; ++node) {
-    if (!belongs(static_cast<std::int32_t>(node))) continue;
-    const std::int64_t first = node;
-    while (node < description.nodeCount && belongs(static_cast<std::int32_t>(node + 1))) ++node;
-    set.count += node - first + 1;
-    if (!set.ranges.empty()) set.ranges += ',';
-    set.ranges += integerText(static_cast<std::int32_t>(first));
-    if (node > first) set.ranges += '-' + integerText(static_cast<std::int32_t>(node));
+// The restrained nodes (every degree of freedom fixed) and the offered ones (the others), as
+// ascending ranges. Only the nodes a restraint line names can be restrained, so the work
+// follows the lines, not the node count.
+std::pair<NodeSet, NodeSet> restrainedAndOffered(const AnalysisDescription& d) {
+  NodeSet restrained, offered;
+  if (d.dofPerNode < 1) return {restrained, offered};
+  std::int64_t next = 1;  // the first node not yet placed in either set
+  std::int64_t runStart = 0;
+  for (const auto& [node, codes] : d.restraintCode) {
+    if (node < 1 || node > d.nodeCount || d.hasFreeDof(node)) continue;
+    if (node > next) {
+      if (runStart > 0) restrained.add(runStart, next - 1);
+      runStart = node;
+      offered.add(next, node - 1);
+    } else if (runStart == 0) {
+      runStart = node;
+    }
+    next = std::int64_t{node} + 1;
   }
-  return set;
+  if (runStart > 0) restrained.add(runStart, next - 1);
+  offered.add(next, d.nodeCount);
+  return {restrained, offered};
 }
 
 void writeNodeSet(std::string_view label, const NodeSet& set, std::ostream& out) {
@@ -61,17 +78,24 @@ template <typename T, std::size_t N>
 std::string jsonValue(const std::array<T, N>& values) {
   return jsonValue(std::span<const T>(values));
 }
-// An array of groups 2 and 3: one row per node.
+// An array of groups 2 and 3: one row per node, zeros for the nodes no line names. Written
+// row by row, so a large model needs no more memory than its lines.
 template <typename T>
-std::string jsonRows(const std::vector<T>& values, std::int32_t dofPerNode) {
-  if (values.empty()) return "[]";
-  const auto columns = static_cast<std::size_t>(dofPerNode);
-  std::string text = "[";
-  for (std::size_t row = 0; row < values.size(); row += columns) {
-    text += row == 0 ? "\n    " : ",\n    ";
-    text += jsonValue(std::span<const T>(values).subspan(row, columns));
+void writeJsonRows(const NodeRows<T>& rows, const AnalysisDescription& d, std::ostream& out) {
+  if (d.nodeCount < 1 || d.dofPerNode < 1) {
+    out << "[]";
+    return;
   }
-  return text + "\n  ]";
+  const auto columns = static_cast<std::size_t>(d.dofPerNode);
+  const std::array<T, kMaxDofPerNode> zeros{};
+  const std::string zeroRow = jsonValue(std::span<const T>(zeros.data(), columns));
+  out << '[';
+  for (std::int64_t node = 1; node <= d.nodeCount; ++node) {
+    out << (node == 1 ? "\n    " : ",\n    ");
+    const auto row = rows.find(static_cast<std::int32_t>(node));
+    out << (row == rows.end() ? zeroRow : jsonValue(std::span<const T>(row->second.data(), columns)));
+  }
+  out << "\n  ]";
 }
 
 }  // namespace
@@ -86,12 +110,9 @@ void writeInfoSummary(const std::string& workDirectory, const AnalysisDescriptio
       << "TT: " << shortestText(d.TT) << '\n'
       << "Steps: " << std::to_string(std::int64_t{d.stepCount} - 1) << " (stepCount "
       << integerText(d.stepCount) << ")\n";
-  writeNodeSet(
-      "Restrained nodes: ",
-      nodesWhere(d, [&d](std::int32_t node) { return d.dofPerNode >= 1 && !d.hasFreeDof(node); }),
-      out);
-  writeNodeSet("Nodes offered for selection: ",
-               nodesWhere(d, [&d](std::int32_t node) { return d.hasFreeDof(node); }), out);
+  const auto [restrained, offered] = restrainedAndOffered(d);
+  writeNodeSet("Restrained nodes: ", restrained, out);
+  writeNodeSet("Nodes offered for selection: ", offered, out);
   out << "Language: " << (romanianFlag(d.languageText) ? "Romanian" : "English") << '\n';
 }
 
@@ -106,8 +127,8 @@ void writeInfoJson(const AnalysisDescription& description, std::ostream& out) {
       {"group1Int6", jsonValue(d.group1Int6)},
       {"group1Int7", jsonValue(d.group1Int7)},
       {"group1Int8", jsonValue(d.group1Int8)},
-      {"restraintCode", jsonRows(d.restraintCode, d.dofPerNode)},
-      {"nodeDofValue", jsonRows(d.nodeDofValue, d.dofPerNode)},
+      {"restraintCode", ""},  // written row by row below
+      {"nodeDofValue", ""},
       {"group4Int1", jsonValue(d.group4Int1)},
       {"DT", jsonValue(d.DT)},
       {"TT", jsonValue(d.TT)},
@@ -145,14 +166,21 @@ void writeInfoJson(const AnalysisDescription& description, std::ostream& out) {
   };
   std::string_view separator = "{\n  \"";
   for (const auto& [key, value] : fields) {
-    out << separator << key << "\": " << value;
+    out << separator << key << "\": ";
+    if (key == "restraintCode") {
+      writeJsonRows(d.restraintCode, d, out);
+    } else if (key == "nodeDofValue") {
+      writeJsonRows(d.nodeDofValue, d, out);
+    } else {
+      out << value;
+    }
     separator = ",\n  \"";
   }
   out << "\n}\n";
 }
 
-int runInfoCommand(const std::string& workDirectory, bool json, std::ostream& out) {
-  const AnalysisDescription description = readAnalysisDescription(workDirectory);
+int runInfoCommand(FileSystem& files, const std::string& workDirectory, bool json, std::ostream& out) {
+  const AnalysisDescription description = readAnalysisDescription(files, workDirectory);
   if (json) {
     writeInfoJson(description, out);
   } else {

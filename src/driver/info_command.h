@@ -19,6 +19,6 @@ void writeInfoJson(const AnalysisDescription& description, std::ostream& out);
 
 // Reads comdin.dat of the work directory and writes the summary or the JSON. Returns 0;
 // throws FatalError.
-int runInfoCommand(const std::string& workDirectory, bool json, std::ostream& out);
+int runInfoCommand(FileSystem& files, const std::string& workDirectory, bool json, std::ostream& out);
 
 }  // namespace qtv

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/posix/posix_file_system.h"
 #include "text/fixed_text.h"
 #include "platform/program_end.h"
 #include "temporary_directory.h"
@@ -22,8 +23,8 @@ AnalysisDescription sampleDescription() {
   d.nodeCount = 6;
   d.restraintLineCount = 4;
   d.dofPerNode = 2;
-  d.restraintCode = {1, 1, 1, -1, 0, 1, 0, 0, 0, 0, 1, 1};
-  d.nodeDofValue = {0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2.5f};
+  d.restraintCode = {{1, {1, 1}}, {2, {1, -1}}, {3, {0, 1}}, {6, {1, 1}}};
+  d.nodeDofValue = {{1, {0.5f, 0}}, {6, {0, 2.5f}}};
   d.DT = 0.01f;
   d.TT = 10.0f;
   d.stepCount = 1001;
@@ -74,7 +75,7 @@ TEST(InfoCommand, SummaryEdgeCases) {
             "Language: English\n");
 
   AnalysisDescription single = sampleDescription();
-  single.restraintCode = {0, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
+  single.restraintCode = {{1, {0, 1}}, {2, {1, 1}}, {4, {1, 1}}, {6, {1, 1}}};
   const std::string summary = summaryOf(single);
   EXPECT_NE(summary.find("Restrained nodes: 3 (2,4,6)\n"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Nodes offered for selection: 3 (1,3,5)\n"), std::string::npos) << summary;
@@ -170,23 +171,24 @@ TEST(InfoCommand, JsonOfArraysWithoutDegreesOfFreedom) {
 
 TEST(InfoCommand, ReadsTheWorkDirectory) {
   const test::TemporaryDirectory directory;
+  PosixFileSystem files;
   test::writeTextFile(directory.file("comdin.dat"),
       "3 1 0 0 1 0 0 0\r\n2 1\r\n0 0.02 4 0 0 0 0\r\n0 0 0 201\r\n0 0 0 0 0\r\n9*0\r\n75*0\r\n"
       "75*0\r\n10*0\r\n\r\n\r\n\r\n\r\n\r\n\r\nE\r\n");
 
   std::ostringstream summary;
-  EXPECT_EQ(runInfoCommand(directory.path(), false, summary), 0);
+  EXPECT_EQ(runInfoCommand(files, directory.path(), false, summary), 0);
   EXPECT_EQ(summary.str(), "Work directory: " + directory.path() +
                                "\nNodes: 3\nDegrees of freedom per node: 1\nDT: 0.02\nTT: 4\n"
                                "Steps: 200 (stepCount 201)\nRestrained nodes: 1 (2)\n"
                                "Nodes offered for selection: 2 (1,3)\nLanguage: English\n");
   std::ostringstream json;
-  EXPECT_EQ(runInfoCommand(directory.path(), true, json), 0);
+  EXPECT_EQ(runInfoCommand(files, directory.path(), true, json), 0);
   EXPECT_EQ(nlohmann::json::parse(json.str())["TT"].get<double>(), 4.0);
 
   std::filesystem::remove(directory.file("comdin.dat"));
   std::ostringstream nothing;
-  EXPECT_THROW(runInfoCommand(directory.path(), false, nothing), FatalError);
+  EXPECT_THROW(runInfoCommand(files, directory.path(), false, nothing), FatalError);
   EXPECT_EQ(nothing.str(), "");
 }
 

@@ -1,10 +1,14 @@
 #include "driver/run.h"
 
+#include <memory>
+#include <new>
+
 #include "dialog/parameter_validation.h"
 #include "driver/console_messages.h"
 #include "input/results_files.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
+#include "text/printable_text.h"
 
 namespace qtv {
 
@@ -15,18 +19,39 @@ std::string chooseWorkDirectory(Platform& platform) {
   std::string lastChosenFile;
   for (;;) {
     std::string workDirectory = selectWorkDirectory(platform, lastChosenFile);
-    if (requiredFilesExist(workDirectory)) return workDirectory;
+    if (requiredFilesExist(platform.files, workDirectory)) return workDirectory;
     const auto answer = platform.messageBox.show(
         " Not all the needed files exist in this directory.\n Retry for another Browse.", "QTV Message");
     if (answer == MessageBoxAnswer::Cancel) throw ProgramEnd{0};
   }
 }
 
+// u01.unf holds a record of every node at every stored step, so at least one per node. A node
+// count beyond that is no model of these results (a damaged or foreign comdin.dat), and the
+// node list and the selection it would size are never made.
+void checkNodeCountAgainstResults(FileSystem& files, const std::string& workDirectory,
+                                  const AnalysisDescription& description) {
+  if (description.nodeCount < 1 || description.dofPerNode < 1) return;
+  const std::string path = workDirectoryFile(workDirectory, "u01.unf");
+  std::unique_ptr<ReadableFile> file;
+  if (const FileError error = files.openForReading(path, file)) {
+    throw FatalError(printableText(path) + ": cannot open: " + openErrorText(error));
+  }
+  const std::uint64_t records = file->size() / (32 * static_cast<std::uint64_t>(description.dofPerNode));
+  if (records < static_cast<std::uint64_t>(description.nodeCount)) {
+    throw FatalError(printableText(workDirectoryFile(workDirectory, "comdin.dat")) + ": describes " +
+                     std::to_string(description.nodeCount) + " nodes, but " + printableText(path) +
+                     " holds only " + std::to_string(records) + " records (one per node and step)");
+  }
+}
+
 }  // namespace
 
-AnalysisDescription readDescriptionForRun(const std::string& workDirectory, RunParameters& parameters) {
-  AnalysisDescription description = readAnalysisDescription(workDirectory);
-  parameters.selectedNodes.assign(static_cast<std::size_t>(std::max(description.nodeCount, 0)), 0);
+AnalysisDescription readDescriptionForRun(FileSystem& files, const std::string& workDirectory,
+                                          RunParameters& parameters) {
+  AnalysisDescription description = readAnalysisDescription(files, workDirectory);
+  checkNodeCountAgainstResults(files, workDirectory, description);
+  parameters.selectedNodes.assign(static_cast<std::size_t>(description.offeredNodeCount()), 0);
   return description;
 }
 
@@ -39,7 +64,7 @@ ExtractionSummary produceHistoryFiles(FileSystem& files, const std::string& work
   ResultsFiles results(files, workDirectory, description.dofPerNode);
   const std::string& historyDirectory =
       settings.historyDirectory.empty() ? workDirectory : settings.historyDirectory;
-  ExtractionContext context{historyDirectory, description, parameters, results, console, romanian};
+  ExtractionContext context{historyDirectory, description, parameters, results, console, romanian, files};
   context.nodeLines = settings.nodeLines;
   context.budget = settings.budget;
   context.progress = settings.progress;
@@ -52,7 +77,7 @@ int runInteractive(Platform& platform, std::ostream& errors) {
   try {
     const std::string workDirectory = chooseWorkDirectory(platform);
     RunParameters parameters;
-    const AnalysisDescription description = readDescriptionForRun(workDirectory, parameters);
+    const AnalysisDescription description = readDescriptionForRun(platform.files, workDirectory, parameters);
     obtainRunParameters(platform, description, parameters);
     produceHistoryFiles(platform.files, workDirectory, description, parameters, platform.console);
     platform.console.writeLine("");
@@ -63,6 +88,9 @@ int runInteractive(Platform& platform, std::ostream& errors) {
     return end.status;
   } catch (const FatalError& error) {
     errors << error.what() << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    errors << "qtv: there is not enough memory for this run\n";
     return 1;
   }
 }

@@ -23,7 +23,8 @@ struct ProductionSettings {
 };
 
 // Reads the analysis description and creates the run parameters' node table for it.
-AnalysisDescription readDescriptionForRun(const std::string& workDirectory, RunParameters& parameters);
+AnalysisDescription readDescriptionForRun(FileSystem& files, const std::string& workDirectory,
+                                          RunParameters& parameters);
 
 // The production stage: the node-count line, "Creating Files:", both results files opened,
 // every selected node's history files, " *QTV finished". Returns what was written; throws

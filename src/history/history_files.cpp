@@ -1,17 +1,15 @@
 #include "history/history_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
-#include "text/number_text.h"
 #include "platform/program_end.h"
+#include "text/number_text.h"
+#include "text/printable_text.h"
 
 namespace qtv {
 
@@ -19,6 +17,13 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kExtensions{".dep", ".vit", ".faz", ".acc"};
 static_assert(HistoryFile::kLineLength == 2 * kHistoryFieldWidth + 2);
+
+// The folder a path lies in: "." for a bare name.
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 }  // namespace
 
@@ -33,35 +38,29 @@ std::string historyFileName(std::string_view nodeText, int direction, Quantity q
   return name;
 }
 
-HistoryFile::HistoryFile(std::string path, std::size_t bufferLines)
-    : path_(std::move(path)),
+HistoryFile::HistoryFile(FileSystem& files, std::string path, std::size_t bufferLines)
+    : files_(files),
+      path_(std::move(path)),
       bufferSize_(std::max<std::size_t>(bufferLines, 1) * kLineLength),
       buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
   // The new content goes to a fresh file beside the old one, so that the old file stays whole
-  // until the new one is complete. A name left behind by another process is passed over.
-  static unsigned counter = 0;
-  const std::string prefix = path_ + ".tmp" + std::to_string(::getpid()) + "-";
-  do {
-    temporaryPath_ = prefix + std::to_string(++counter);
-    descriptor_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  } while (descriptor_ < 0 && errno == EEXIST);
-  if (descriptor_ < 0) {
-    const int error = errno;
+  // until the new one is complete.
+  if (const FileError error = files_.createTemporaryFile(path_ + ".tmp", temporaryPath_, file_)) {
     temporaryPath_.clear();  // nothing was created
     fail("cannot create", error);
   }
 }
 
 HistoryFile::~HistoryFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  file_.reset();
+  if (!temporaryPath_.empty()) files_.remove(temporaryPath_);
 }
 
-void HistoryFile::writeLine(float first, float second) {
+void HistoryFile::writeLine(const char* firstField, const char* secondField) {
   if (used_ == bufferSize_) flush();
   char* line = buffer_.get() + used_;
-  formatHistoryField(first, line);
-  formatHistoryField(second, line + kHistoryFieldWidth);
+  std::memcpy(line, firstField, kHistoryFieldWidth);
+  std::memcpy(line + kHistoryFieldWidth, secondField, kHistoryFieldWidth);
   line[2 * kHistoryFieldWidth] = '\r';
   line[2 * kHistoryFieldWidth + 1] = '\n';
   used_ += kLineLength;
@@ -80,46 +79,86 @@ void HistoryFile::writeText(std::string_view text) {
 }
 
 void HistoryFile::flush() {
-  const char* next = buffer_.get();
-  while (used_ > 0) {
-    const ssize_t written = ::write(descriptor_, next, used_);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot write", errno);
-    }
-    next += written;
-    used_ -= static_cast<std::size_t>(written);
-  }
+  const FileError error = file_->append(std::span<const char>(buffer_.get(), used_));
+  used_ = 0;
+  if (error != 0) fail("cannot write", error);
 }
 
 void HistoryFile::close() {
-  if (descriptor_ < 0) return;
+  if (!file_) return;
   flush();
-  const int descriptor = std::exchange(descriptor_, -1);
+  // The content is on the disk before the rename makes it the history file: a crash never
+  // leaves an empty or partial file under the history file's name.
+  if (const FileError error = file_->sync()) fail("cannot write", error);
+  const FileError error = file_->close();
+  file_.reset();
   // close() reports write errors that were delayed until then (e.g. on a network file system).
-  if (::close(descriptor) != 0) fail("cannot write", errno);
+  if (error != 0) fail("cannot write", error);
 }
 
-void HistoryFile::putInPlace() {
-  close();
-  if (temporaryPath_.empty()) return;
-  // A file without a line keeps its old content; only a missing one is created (empty).
-  struct stat old {};
-  const bool keepOld = !receivedLine_ && ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  if (keepOld) {
-    ::unlink(temporaryPath_.c_str());
-  } else if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-    fail("cannot put the new file in place", errno);
-  }
-  temporaryPath_.clear();
-}
+void HistoryFile::fail(std::string_view what, FileError error) { fail(what, std::strerror(error)); }
 
-void HistoryFile::fail(std::string_view what, int error) {
-  if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
-  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+void HistoryFile::fail(std::string_view what, std::string_view reason) {
+  file_.reset();
+  if (!temporaryPath_.empty()) files_.remove(temporaryPath_);
   temporaryPath_.clear();
   used_ = 0;
-  throw FatalError(path_ + ": " + std::string(what) + ": " + std::strerror(error));
+  throw FatalError(printableText(path_) + ": " + std::string(what) + ": " + std::string(reason));
+}
+
+void putInPlace(std::span<HistoryFile* const> nodeFiles) {
+  if (nodeFiles.empty()) return;
+  FileSystem& files = nodeFiles.front()->files_;
+  for (HistoryFile* file : nodeFiles) file->close();
+
+  // Every old path is checked, and every new file given its mode, before anything is renamed.
+  std::vector<std::pair<std::string, std::string>> renames;
+  std::vector<HistoryFile*> renamed;
+  for (HistoryFile* file : nodeFiles) {
+    if (file->temporaryPath_.empty()) continue;
+    FileStatus old;
+    const FileError error = files.status(file->path_, old);
+    if (error != 0 && error != ENOENT) file->fail("cannot put the new file in place", error);
+    const bool exists = error == 0;
+    if (old.isDirectory) file->fail("cannot put the new file in place", EISDIR);
+    if (exists && !old.isRegular && !old.isSymbolicLink) {
+      file->fail("cannot put the new file in place", "it is not a regular file");
+    }
+    if (exists && !file->receivedLine_) continue;  // keeps its old content
+    FileStatus like;
+    if (const FileError statusError = files.status(file->temporaryPath_, like)) {
+      file->fail("cannot put the new file in place", statusError);
+    }
+    if (old.isRegular) {
+      like = old;
+    } else {
+      like.mode = files.newFileMode();  // new, or in the place of a symbolic link
+    }
+    if (const FileError modeError = files.setModeAndOwner(file->temporaryPath_, like)) {
+      file->fail("cannot give the new file its mode", modeError);
+    }
+    renames.emplace_back(file->temporaryPath_, file->path_);
+    renamed.push_back(file);
+  }
+  for (HistoryFile* file : nodeFiles) {
+    if (std::find(renamed.begin(), renamed.end(), file) != renamed.end()) continue;
+    if (!file->temporaryPath_.empty()) files.remove(file->temporaryPath_);
+    file->temporaryPath_.clear();
+  }
+
+  std::size_t done = 0;
+  const FileError error = files.renameTogether(renames, done);
+  for (std::size_t i = 0; i < done; ++i) renamed[i]->temporaryPath_.clear();
+  if (error != 0) renamed[done]->fail("cannot put the new file in place", error);
+
+  // The renames are durable once the folder is synced; a file system that cannot sync a
+  // folder (EINVAL) keeps them as it keeps everything else.
+  if (renames.empty()) return;
+  const std::string folder = folderOf(nodeFiles.front()->path_);
+  if (const FileError syncError = files.syncDirectory(folder); syncError != 0 && syncError != EINVAL) {
+    throw FatalError(printableText(folder) + ": cannot make the new history files durable: " +
+                     std::strerror(syncError));
+  }
 }
 
 }  // namespace qtv

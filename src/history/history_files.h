@@ -3,8 +3,11 @@
 // work directory. Every line is two 15-character number fields and CR LF.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/file_system.h"
 
 namespace qtv {
 
@@ -19,44 +22,57 @@ std::string_view extensionOf(Quantity quantity);
 std::string historyFileName(std::string_view nodeText, int direction, Quantity quantity);
 
 // A history file being written. Lines go through a buffer into a temporary file beside the
-// final path; close() completes it and putInPlace() moves it over the old file, so a node's
-// files replace the old ones only once all of them are complete. A file that received no line
-// keeps its old content (it is created empty when there was none). Destroyed before
-// putInPlace(), it removes its temporary file and leaves the old file untouched. Errors throw
-// FatalError naming the file.
+// final path (readable by the owner only until it is put in place); putInPlace() moves a
+// node's complete files over the old ones. A file that received no line keeps its old content
+// (it is created empty when there was none). Destroyed before it is put in place, it removes
+// its temporary file and leaves the old file untouched. Errors throw FatalError naming the
+// file.
 class HistoryFile {
  public:
   // Length of every line: two fields and CR LF.
   static constexpr std::size_t kLineLength = 32;
   // The buffer holds `bufferLines` lines (at least one), so a flush never splits a line.
-  explicit HistoryFile(std::string path, std::size_t bufferLines = 2048);
+  HistoryFile(FileSystem& files, std::string path, std::size_t bufferLines = 2048);
   ~HistoryFile();
   HistoryFile(const HistoryFile&) = delete;
   HistoryFile& operator=(const HistoryFile&) = delete;
 
   const std::string& path() const { return path_; }
-  // Appends one line: the two fields and CR LF. No system call or allocation per line.
-  void writeLine(float first, float second);
+  // Appends one line: two 15-character history fields (formatHistoryField) and CR LF. No
+  // system call or allocation per line.
+  void writeLine(const char* firstField, const char* secondField);
   // Appends text as it is, through the same buffer: the rows of a CSV file. A file is written
   // either by writeLine or by writeText, never by both.
   void writeText(std::string_view text);
-  // Writes what is buffered and closes the temporary file; a second call does nothing.
+  // Writes what is buffered, makes it durable and closes the temporary file; a second call
+  // does nothing.
   void close();
-  // Moves the closed file over the old one (or keeps the old one when no line came).
-  void putInPlace();
 
  private:
+  friend void putInPlace(std::span<HistoryFile* const> nodeFiles);
   void flush();
   // Removes the temporary file and throws FatalError naming the file with `what` and `error`.
-  [[noreturn]] void fail(std::string_view what, int error);
+  [[noreturn]] void fail(std::string_view what, FileError error);
+  [[noreturn]] void fail(std::string_view what, std::string_view reason);
 
+  FileSystem& files_;
   std::string path_;
   std::string temporaryPath_;  // empty once the temporary file is gone (moved or removed)
-  int descriptor_ = -1;
+  std::unique_ptr<WritableFile> file_;
   bool receivedLine_ = false;
   std::size_t bufferSize_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };
+
+// Puts the history files of one node (all in one folder) in place, all or none as far as it
+// can be foreseen: every file is closed and every old path checked before the first rename (a
+// folder or anything else that is no file or symbolic link in the way is an error that
+// changes nothing); each new file gets the mode and, where permitted, the owner of the file
+// it replaces (a new file, or one that replaces a symbolic link, gets the mode of an ordinary
+// new file); the renames happen together, with termination signals held back; then the
+// folder is synced once. Files already in place are passed over. Throws FatalError naming
+// the file.
+void putInPlace(std::span<HistoryFile* const> nodeFiles);
 
 }  // namespace qtv

@@ -1,29 +1,36 @@
 #include "history/history_files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "input/results_files_fixture.h"
+#include "platform/memory/faulty_file_system.h"
+#include "platform/memory/memory_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
+#include "text/number_text.h"
+#include "temporary_directory.h"
 
 namespace qtv {
 namespace {
 
-using test::readTextFile;
-using test::fatalMessage;
-using test::TemporaryDirectory;
-using test::writeTextFile;
-using Entries = std::vector<std::string>;
+// One line of two numbers, formatted as the extraction formats them.
+void writeNumbers(HistoryFile& file, float first, float second) {
+  char fields[2 * kHistoryFieldWidth];
+  formatHistoryField(first, fields);
+  formatHistoryField(second, fields + kHistoryFieldWidth);
+  file.writeLine(fields, fields + kHistoryFieldWidth);
+}
 
+using test::fatalMessage;
+using Paths = std::vector<std::string>;
 
 const std::string kOldText = "old line 1\r\nold line 2\r\nold line 3\r\nold line 4\r\n";
+const std::string kNewLine = "   1.500000       12.50000    \r\n";
 
 struct NameCase {
   const char* nodeText;
@@ -46,146 +53,252 @@ TEST(HistoryFileNameTest, IsNodeDigitsDirectionLetterAndExtension) {
   }
 }
 
-TEST(HistoryFileTest, WritesTwoFieldsAndCrLfPerLine) {
-  TemporaryDirectory directory;
-  const std::string path = directory.file("12x.dep");
-  HistoryFile file(path);
-  EXPECT_EQ(file.path(), path);
-  file.writeLine(0.0f, 0.0f);
-  file.writeLine(0.2f, -0.0015f);
-  file.writeLine(1.5f, 12.5f);
-  file.putInPlace();
-  EXPECT_EQ(readTextFile(path),
+// A work directory /w in memory.
+class HistoryFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { memory.addDirectory("/w"); }
+  // Every path under /w.
+  Paths workFiles() const {
+    Paths paths = memory.paths();
+    std::erase_if(paths, [](const std::string& path) { return !path.starts_with("/w/"); });
+    return paths;
+  }
+  void putOneInPlace(HistoryFile& file) {
+    HistoryFile* const files[] = {&file};
+    putInPlace(files);
+  }
+  MemoryFileSystem memory;
+};
+
+TEST_F(HistoryFileTest, WritesTwoFieldsAndCrLfPerLine) {
+  HistoryFile file(memory, "/w/12x.dep");
+  EXPECT_EQ(file.path(), "/w/12x.dep");
+  writeNumbers(file, 0.0f, 0.0f);
+  writeNumbers(file, 0.2f, -0.0015f);
+  writeNumbers(file, 1.5f, 12.5f);
+  putOneInPlace(file);
+  EXPECT_EQ(memory.contents("/w/12x.dep"),
             "  0.0000000E+00  0.0000000E+00\r\n"
-            "  0.2000000     -1.5000000E-03\r\n"
-            "   1.500000       12.50000    \r\n");
-  EXPECT_EQ(directory.entries(), Entries{"12x.dep"});
+            "  0.2000000     -1.5000000E-03\r\n" + kNewLine);
+  EXPECT_EQ(workFiles(), Paths{"/w/12x.dep"});
 }
 
 // More lines than the buffer holds: every flush must keep the lines whole and in order.
-TEST(HistoryFileTest, KeepsEveryLineAcrossManyFlushes) {
-  TemporaryDirectory directory;
-  const std::string path = directory.file("1x.vit");
+TEST_F(HistoryFileTest, KeepsEveryLineAcrossManyFlushes) {
   const std::string even = "  0.0000000E+00  0.0000000E+00\r\n";
-  const std::string odd = "   1.500000       12.50000    \r\n";
   std::string expected;
-  HistoryFile file(path);
+  HistoryFile file(memory, "/w/1x.vit");
   for (int i = 0; i < 5001; ++i) {
     if (i % 2 == 0) {
-      file.writeLine(0.0f, 0.0f);
+      writeNumbers(file, 0.0f, 0.0f);
       expected += even;
     } else {
-      file.writeLine(1.5f, 12.5f);
-      expected += odd;
+      writeNumbers(file, 1.5f, 12.5f);
+      expected += kNewLine;
     }
   }
-  file.putInPlace();
-  EXPECT_EQ(readTextFile(path), expected);
+  putOneInPlace(file);
+  EXPECT_EQ(memory.contents("/w/1x.vit"), expected);
 }
 
-// Until putInPlace() the old file stays as it was, also after close(); then the new lines
-// replace it whole, with nothing of its longer tail left.
-TEST(HistoryFileTest, ReplacesALongerOldFileWhenPutInPlace) {
-  TemporaryDirectory directory;
-  const std::string path = directory.file("3y.acc");
-  writeTextFile(path, kOldText);
-  HistoryFile file(path);
-  file.writeLine(1.5f, 12.5f);
-  EXPECT_EQ(readTextFile(path), kOldText);
+// Until it is put in place the old file stays as it was, also after close(); then the new
+// lines replace it whole, with nothing of its longer tail left.
+TEST_F(HistoryFileTest, ReplacesALongerOldFileWhenPutInPlace) {
+  memory.addFile("/w/3y.acc", kOldText);
+  HistoryFile file(memory, "/w/3y.acc");
+  writeNumbers(file, 1.5f, 12.5f);
   file.close();
-  EXPECT_EQ(readTextFile(path), kOldText);
-  file.putInPlace();
-  EXPECT_EQ(readTextFile(path), "   1.500000       12.50000    \r\n");
-  EXPECT_EQ(directory.entries(), Entries{"3y.acc"});
-  file.putInPlace();  // a second call changes nothing
-  EXPECT_EQ(readTextFile(path), "   1.500000       12.50000    \r\n");
+  EXPECT_EQ(memory.contents("/w/3y.acc"), kOldText);
+  putOneInPlace(file);
+  EXPECT_EQ(memory.contents("/w/3y.acc"), kNewLine);
+  EXPECT_EQ(workFiles(), Paths{"/w/3y.acc"});
+  putOneInPlace(file);  // a second call changes nothing
+  EXPECT_EQ(memory.contents("/w/3y.acc"), kNewLine);
 }
 
-TEST(HistoryFileTest, WithoutLinesKeepsTheOldFileOrCreatesAnEmptyOne) {
-  TemporaryDirectory directory;
-  const std::string old = directory.file("4x.dep");
-  const std::string missing = directory.file("4z.dep");
-  writeTextFile(old, kOldText);
-  HistoryFile(old).putInPlace();
-  HistoryFile(missing).putInPlace();
-  EXPECT_EQ(readTextFile(old), kOldText);
-  EXPECT_EQ(readTextFile(missing), "");
-  EXPECT_EQ(directory.entries(), (Entries{"4x.dep", "4z.dep"}));
+TEST_F(HistoryFileTest, WithoutLinesKeepsTheOldFileOrCreatesAnEmptyOne) {
+  memory.addFile("/w/4x.dep", kOldText);
+  HistoryFile old(memory, "/w/4x.dep");
+  HistoryFile missing(memory, "/w/4z.dep");
+  HistoryFile* const files[] = {&old, &missing};
+  putInPlace(files);
+  EXPECT_EQ(memory.contents("/w/4x.dep"), kOldText);
+  EXPECT_EQ(memory.contents("/w/4z.dep"), "");
+  EXPECT_EQ(workFiles(), (Paths{"/w/4x.dep", "/w/4z.dep"}));
 }
 
-TEST(HistoryFileTest, IsCreatedWithTheModeOfANewFile) {
-  TemporaryDirectory directory;
-  const std::string path = directory.file("9x.dep");
-  const mode_t previous = ::umask(022);
-  HistoryFile file(path);
-  file.writeLine(0.0f, 0.0f);
-  file.putInPlace();
-  ::umask(previous);
-  struct stat status {};
-  ASSERT_EQ(::stat(path.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0644u);
+// The new file takes the old one's mode and owner; a new file, or one in the place of a
+// symbolic link, the mode of an ordinary new file. A link is replaced, never written through.
+TEST_F(HistoryFileTest, TheNewFileGetsTheModeAndOwnerOfTheOldOne) {
+  memory.addFile("/w/1x.dep", kOldText, 0640, 1000, 100);
+  memory.addFile("/w/elsewhere", kOldText, 0600);
+  memory.addSymbolicLink("/w/1y.dep", "elsewhere");
+  HistoryFile replacing(memory, "/w/1x.dep");
+  HistoryFile creating(memory, "/w/1z.dep");
+  HistoryFile overLink(memory, "/w/1y.dep");
+  for (HistoryFile* file : {&replacing, &creating, &overLink}) writeNumbers(*file, 1.5f, 12.5f);
+  HistoryFile* const files[] = {&replacing, &creating, &overLink};
+  putInPlace(files);
+
+  const struct {
+    const char* path;
+    std::uint32_t mode, owner, group;
+  } expected[] = {{"/w/1x.dep", 0640, 1000, 100}, {"/w/1z.dep", 0644, 0, 0}, {"/w/1y.dep", 0644, 0, 0}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.path);
+    FileStatus status;
+    ASSERT_EQ(memory.status(e.path, status), 0);
+    EXPECT_TRUE(status.isRegular);
+    EXPECT_EQ(status.mode, e.mode);
+    EXPECT_EQ(status.owner, e.owner);
+    EXPECT_EQ(status.group, e.group);
+    EXPECT_EQ(memory.contents(e.path), kNewLine);
+  }
+  EXPECT_EQ(memory.contents("/w/elsewhere"), kOldText);
 }
 
 // An error elsewhere unwinds through the open file: no temporary is left, the old file stays.
-TEST(HistoryFileTest, DestroyedWithoutCloseLeavesTheOldFileAlone) {
-  TemporaryDirectory directory;
-  const std::string old = directory.file("5x.dep");
-  writeTextFile(old, kOldText);
+TEST_F(HistoryFileTest, DestroyedBeforeItIsPutInPlaceLeavesTheOldFileAlone) {
+  memory.addFile("/w/5x.dep", kOldText);
   {
-    HistoryFile replacing(old);
-    HistoryFile creating(directory.file("5y.dep"));
-    replacing.writeLine(1.5f, 12.5f);
-    creating.writeLine(1.5f, 12.5f);
+    HistoryFile replacing(memory, "/w/5x.dep");
+    HistoryFile creating(memory, "/w/5y.dep");
+    writeNumbers(replacing, 1.5f, 12.5f);
+    writeNumbers(creating, 1.5f, 12.5f);
+    replacing.close();
   }
-  EXPECT_EQ(readTextFile(old), kOldText);
-  EXPECT_EQ(directory.entries(), Entries{"5x.dep"});
+  EXPECT_EQ(memory.contents("/w/5x.dep"), kOldText);
+  EXPECT_EQ(workFiles(), Paths{"/w/5x.dep"});
 }
 
-TEST(HistoryFileTest, AFileThatCannotBeCreatedIsAFatalErrorNamingIt) {
-  TemporaryDirectory directory;
-  const std::string path = directory.file("missing/12x.dep");
-  EXPECT_EQ(fatalMessage([&] { HistoryFile file(path); }),
-            path + ": cannot create: No such file or directory");
-}
+// A node's files: 3x.dep, 3x.vit, 3y.dep, 3y.vit with old content; `prepare` puts something
+// in the way or arms a fault, then the node is written and put in place.
+struct NodeFailureCase {
+  const char* name;
+  std::function<void(MemoryFileSystem&, FaultyFileSystem&)> prepare;
+  std::string message;
+  Paths replaced;  // the old files that were replaced before the error
+};
 
-// A directory in the way of the file: the new file cannot be put in place, with or without
-// lines, and its temporary file goes.
-TEST(HistoryFileTest, AFileThatCannotBePutInPlaceIsAFatalErrorNamingIt) {
-  for (const bool withLine : {true, false}) {
-    TemporaryDirectory directory;
-    const std::string path = directory.file("6x.dep");
-    std::filesystem::create_directory(path);
-    writeTextFile(path + "/keep", "");
-    HistoryFile file(path);
-    if (withLine) file.writeLine(0.0f, 0.0f);
-    EXPECT_EQ(fatalMessage([&] { file.putInPlace(); }),
-              path + ": cannot put the new file in place: Is a directory");
-    EXPECT_EQ(directory.entries(), Entries{"6x.dep"});
+TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
+  const Paths names{"/w/3x.dep", "/w/3x.vit", "/w/3y.dep", "/w/3y.vit"};
+  const NodeFailureCase cases[] = {
+      {"a folder in the way", [](MemoryFileSystem& m, FaultyFileSystem&) {
+         ASSERT_EQ(m.remove("/w/3y.vit"), 0);
+         m.addDirectory("/w/3y.vit");
+       }, "/w/3y.vit: cannot put the new file in place: Is a directory", {}},
+      {"a FIFO in the way", [](MemoryFileSystem& m, FaultyFileSystem&) {
+         ASSERT_EQ(m.remove("/w/3y.dep"), 0);
+         m.addSpecialFile("/w/3y.dep");
+       }, "/w/3y.dep: cannot put the new file in place: it is not a regular file", {}},
+      {"a full disk", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::Append, 3, ENOSPC, true);
+       }, "/w/3y.dep: cannot write: No space left on device", {}},
+      {"the file-size limit", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::Append, 2, EFBIG);
+       }, "/w/3x.vit: cannot write: File too large", {}},
+      {"a failing sync", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::Sync, 4, EIO);
+       }, "/w/3y.vit: cannot write: Input/output error", {}},
+      {"a failing close", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::Close, 1, EIO);
+       }, "/w/3x.dep: cannot write: Input/output error", {}},
+      {"a folder that refuses new names", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::CreateTemporaryFile, 3, EACCES);
+       }, "/w/3y.dep: cannot create: Permission denied", {}},
+      {"a read-only file system", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::CreateTemporaryFile, 1, EROFS, true);
+       }, "/w/3x.dep: cannot create: Read-only file system", {}},
+      {"a mode that cannot be given", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::SetModeAndOwner, 2, EPERM);
+       }, "/w/3x.vit: cannot give the new file its mode: Operation not permitted", {}},
+      {"an old file that cannot be looked at", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::Status, 1, EACCES);
+       }, "/w/3x.dep: cannot put the new file in place: Permission denied", {}},
+      // Only a failure of the renames themselves, which no check foresees, replaces part.
+      {"a failing rename", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::Rename, 3, EIO);
+       }, "/w/3y.dep: cannot put the new file in place: Input/output error", {"/w/3x.dep", "/w/3x.vit"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem memory;
+    memory.addDirectory("/w");
+    for (const std::string& name : names) memory.addFile(name, kOldText);
+    FaultyFileSystem files(memory);
+    c.prepare(memory, files);
+    const std::string message = fatalMessage([&] {
+      std::vector<std::unique_ptr<HistoryFile>> nodeFiles;
+      std::vector<HistoryFile*> pointers;
+      for (const std::string& name : names) {
+        nodeFiles.push_back(std::make_unique<HistoryFile>(files, name));
+        pointers.push_back(nodeFiles.back().get());
+        writeNumbers(*nodeFiles.back(), 1.5f, 12.5f);
+      }
+      putInPlace(pointers);
+    });
+    EXPECT_EQ(message, c.message);
+    Paths left = memory.paths();
+    std::erase_if(left, [](const std::string& path) { return !path.starts_with("/w/"); });
+    EXPECT_EQ(left, names);  // no temporary left
+    for (const std::string& name : names) {
+      const bool replaced = std::find(c.replaced.begin(), c.replaced.end(), name) != c.replaced.end();
+      if (auto content = memory.contents(name)) {
+        EXPECT_EQ(*content, replaced ? kNewLine : kOldText) << name;
+      }
+    }
   }
 }
 
-// A failing write (here: over the process's file size limit, as a full disk would fail it)
-// is reported with its reason; the old file is kept and the temporary removed.
-TEST(HistoryFileTest, AFailingWriteIsAFatalErrorNamingTheFile) {
-  TemporaryDirectory directory;
-  const std::string path = directory.file("7x.dep");
-  writeTextFile(path, kOldText);
-  HistoryFile file(path);
-  for (int i = 0; i < 1000; ++i) file.writeLine(1.5f, 12.5f);
+// Every file is on the disk before the first rename, the renames go together, and the folder
+// is synced once after them.
+TEST_F(HistoryFileTest, SyncsEveryFileBeforeTheRenamesAndTheFolderOnceAfter) {
+  FaultyFileSystem files(memory);
+  HistoryFile a(files, "/w/2x.dep");
+  HistoryFile b(files, "/w/2y.dep");
+  writeNumbers(a, 1.5f, 12.5f);
+  writeNumbers(b, 1.5f, 12.5f);
+  HistoryFile* const nodeFiles[] = {&a, &b};
+  putInPlace(nodeFiles);
+  const Paths expected{"create /w/2x.dep.tmp1", "create /w/2y.dep.tmp2",
+                       "sync /w/2x.dep.tmp1",   "close /w/2x.dep.tmp1",
+                       "sync /w/2y.dep.tmp2",   "close /w/2y.dep.tmp2",
+                       "mode /w/2x.dep.tmp1",   "mode /w/2y.dep.tmp2",
+                       "rename together",       "rename /w/2x.dep.tmp1 /w/2x.dep",
+                       "rename /w/2y.dep.tmp2 /w/2y.dep", "end together",
+                       "sync directory /w"};
+  EXPECT_EQ(files.log(), expected);
+}
 
-  struct rlimit previous {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = previous;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string message = fatalMessage([&] { file.close(); });
-  ::setrlimit(RLIMIT_FSIZE, &previous);
-  ::signal(SIGXFSZ, previousHandler);
+TEST_F(HistoryFileTest, APathWithControlCharactersIsPrintedEscaped) {
+  const std::string path = "/w/\x1b]0;title\x07/1x.dep";
+  EXPECT_EQ(fatalMessage([&] { HistoryFile file(memory, path); }),
+            "/w/\\x1b]0;title\\x07/1x.dep: cannot create: No such file or directory");
+}
 
-  EXPECT_EQ(message, path + ": cannot write: File too large");
-  EXPECT_EQ(readTextFile(path), kOldText);
-  EXPECT_EQ(directory.entries(), Entries{"7x.dep"});
+// On the machine's file system: the old file's mode, and a new file's from the file-creation
+// mask, though the temporary file was readable by its owner only.
+TEST(HistoryFileOnDiskTest, KeepsTheOldModeAndGivesANewFileTheUsualOne) {
+  test::TemporaryDirectory directory;
+  PosixFileSystem files;
+  test::writeTextFile(directory.file("9x.dep"), kOldText);
+  ASSERT_EQ(::chmod(directory.file("9x.dep").c_str(), 0604), 0);
+  const mode_t previous = ::umask(022);
+  {
+    HistoryFile replacing(files, directory.file("9x.dep"));
+    HistoryFile creating(files, directory.file("9y.dep"));
+    writeNumbers(replacing, 0.0f, 0.0f);
+    writeNumbers(creating, 0.0f, 0.0f);
+    HistoryFile* const nodeFiles[] = {&replacing, &creating};
+    putInPlace(nodeFiles);
+  }
+  ::umask(previous);
+  struct stat status {};
+  ASSERT_EQ(::stat(directory.file("9x.dep").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0604u);
+  ASSERT_EQ(::stat(directory.file("9y.dep").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
+  EXPECT_EQ(directory.entries(), (Paths{"9x.dep", "9y.dep"}));
 }
 
 }  // namespace

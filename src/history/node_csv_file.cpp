@@ -32,8 +32,9 @@ std::string csvHeader(const RunParameters& parameters, std::int32_t dofPerNode) 
   return header;
 }
 
-NodeCsvFile::NodeCsvFile(const std::string& path, const RunParameters& parameters, std::int32_t dofPerNode)
-    : file_(path) {
+NodeCsvFile::NodeCsvFile(FileSystem& files, const std::string& path, const RunParameters& parameters,
+                         std::int32_t dofPerNode)
+    : file_(files, path) {
   // u01.unf holds displacements then velocities (n words each), u2.unf accelerations.
   const auto n = static_cast<std::size_t>(std::clamp(dofPerNode, 0, 3));
   forEachColumn(parameters, dofPerNode, [&](std::size_t q, std::size_t d) {
@@ -53,8 +54,8 @@ void NodeCsvFile::takeStep(const NodeStep& step) {
 }
 
 void NodeCsvFile::finish() {
-  file_.close();
-  file_.putInPlace();
+  HistoryFile* const file = &file_;
+  putInPlace(std::span(&file, 1));
 }
 
 }  // namespace qtv

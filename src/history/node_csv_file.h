@@ -22,7 +22,7 @@ std::string csvHeader(const RunParameters& parameters, std::int32_t dofPerNode);
 class NodeCsvFile final : public NodeSink {
  public:
   // Creates the file beside the old one and writes the header. Throws FatalError naming it.
-  NodeCsvFile(const std::string& path, const RunParameters& parameters, std::int32_t dofPerNode);
+  NodeCsvFile(FileSystem& files, const std::string& path, const RunParameters& parameters, std::int32_t dofPerNode);
 
   const std::string& path() const { return file_.path(); }
   // One row: the step's time and the chosen values.

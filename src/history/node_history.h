@@ -9,6 +9,7 @@
 #include "history/run_parameters.h"
 #include "input/analysis_description.h"
 #include "input/results_files.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 
 namespace qtv {
@@ -28,6 +29,7 @@ struct ExtractionContext {
   ResultsFiles& results;
   Console& console;
   bool romanian;
+  FileSystem& files;      // where the history files are written
   bool nodeLines = true;  // the per-node and per-file console lines
   ExtractionBudget budget = {};
   PassProgress* progress = nullptr;

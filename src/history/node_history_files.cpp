@@ -4,7 +4,6 @@
 
 #include "driver/console_messages.h"
 #include "input/work_directory.h"
-#include "text/number_text.h"
 
 namespace qtv {
 
@@ -12,6 +11,7 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
   const RunParameters& parameters = request.parameters;
   const auto directions = static_cast<std::size_t>(
       std::clamp(request.dofPerNode, 0, static_cast<std::int32_t>(kMaxDirections)));
+  directions_ = directions;
   const std::string nodeText = integerText(node);
   if (request.console != nullptr) request.console->writeLine(nodeLine(request.romanian, nodeText));
 
@@ -25,12 +25,14 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
       if (!parameters.wantDirection[i]) continue;
       const int direction = static_cast<int>(i) + 1;
       HistoryFile& file = files_[q][i].emplace(
-          workDirectoryFile(request.historyDirectory, historyFileName(nodeText, direction, quantity)),
+          request.files, workDirectoryFile(request.historyDirectory, historyFileName(nodeText, direction, quantity)),
           request.bufferLines);
-      // u01.unf words: displacements 0..n-1, velocities n..2n-1; u2.unf: accelerations.
-      const bool velocityWord = quantity == Quantity::Velocity || phasePlane;
-      outputs_[outputCount_++] = {&file, !phasePlane, i, quantity == Quantity::Acceleration,
-                                  velocityWord ? directions + i : i};
+      const std::uint8_t fields[kQuantityCount][2] = {{kTimeField, displacementField(i)},
+                                                      {kTimeField, velocityField(i)},
+                                                      {displacementField(i), velocityField(i)},
+                                                      {kTimeField, accelerationField(i)}};
+      outputs_[outputCount_++] = {&file, fields[q][0], fields[q][1]};
+      fieldUsed_[fields[q][0]] = fieldUsed_[fields[q][1]] = true;
       if (request.console != nullptr) {
         request.console->writeLine(phasePlane ? "    " + file.path()
                                               : std::string(" ") + "xyz"[i] + ": " + file.path());
@@ -41,26 +43,29 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
 }
 
 void NodeHistoryFiles::takeStep(const NodeStep& step) {
+  // u01.unf words: displacements 0..n-1, velocities n..2n-1; u2.unf words: accelerations.
+  if (fieldUsed_[kTimeField]) formatHistoryField(step.stepTime, fields_[kTimeField].data());
+  for (std::size_t i = 0; i < directions_; ++i) {
+    if (fieldUsed_[displacementField(i)]) formatHistoryField(step.u01Words[i], fields_[displacementField(i)].data());
+    if (fieldUsed_[velocityField(i)]) formatHistoryField(step.u01Words[directions_ + i], fields_[velocityField(i)].data());
+    if (fieldUsed_[accelerationField(i)]) formatHistoryField(step.u2Words[i], fields_[accelerationField(i)].data());
+  }
   for (std::size_t k = 0; k < outputCount_; ++k) {
     const Output& output = outputs_[k];
-    const float first = output.timeFirst ? step.stepTime : step.u01Words[output.firstWord];
-    const float second = (output.secondFromU2 ? step.u2Words : step.u01Words)[output.secondWord];
-    output.file->writeLine(first, second);
+    output.file->writeLine(fields_[output.first].data(), fields_[output.second].data());
   }
   lineCount_ += outputCount_;
 }
 
 void NodeHistoryFiles::finish() {
+  std::array<HistoryFile*, kQuantityCount * kMaxDirections> nodeFiles{};
+  std::size_t count = 0;
   for (std::size_t i = 0; i < kMaxDirections; ++i) {
     for (auto& quantityFiles : files_) {
-      if (auto& file = quantityFiles[i]) file->close();
+      if (auto& file = quantityFiles[i]) nodeFiles[count++] = &*file;
     }
   }
-  for (std::size_t i = 0; i < kMaxDirections; ++i) {
-    for (auto& quantityFiles : files_) {
-      if (auto& file = quantityFiles[i]) file->putInPlace();
-    }
-  }
+  putInPlace(std::span<HistoryFile* const>(nodeFiles.data(), count));
 }
 
 }  // namespace qtv

@@ -75,7 +75,7 @@ class NodeHistoryTest : public ::testing::Test {
   void extractIn(const std::string& historyDirectory, std::int32_t node, bool romanian = false) {
     choose({node});
     ResultsFiles results(files, directory.path(), description.dofPerNode);
-    ExtractionContext context{historyDirectory, description, parameters, results, console, romanian};
+    ExtractionContext context{historyDirectory, description, parameters, results, console, romanian, files};
     extractNodeHistories(context);
   }
 
@@ -310,6 +310,23 @@ TEST_F(NodeHistoryTest, AHistoryFileThatCannotBeCreatedIsAFatalErrorNamingIt) {
   EXPECT_EQ(console.lines, Lines{" Node 2:"});
 }
 
+// A folder in the place of one of the node's files: the error comes before any file of the
+// node is replaced.
+TEST_F(NodeHistoryTest, ANodeWhoseFileIsTakenByAFolderKeepsAllItsOldFiles) {
+  storeSteps(11, 11);
+  parameters.wantDisplacement = parameters.wantVelocity = true;
+  parameters.wantDirection = {true, true, false};
+  for (const char* name : {"3x.dep", "3x.vit", "3y.dep"}) writeTextFile(directory.file(name), kOldText);
+  std::filesystem::create_directory(directory.file("3y.vit"));
+
+  EXPECT_EQ(fatalMessage([&] { extract(3); }),
+            directory.file("3y.vit") + ": cannot put the new file in place: Is a directory");
+  for (const char* name : {"3x.dep", "3x.vit", "3y.dep"}) {
+    EXPECT_EQ(readTextFile(directory.file(name)), kOldText) << name;
+  }
+  EXPECT_EQ(directory.entries(), (Lines{"3x.dep", "3x.vit", "3y.dep", "3y.vit", "u01.unf", "u2.unf"}));
+}
+
 // Node numbers are not limited to four digits.
 TEST_F(NodeHistoryTest, AFiveDigitNodeNamesItsFilesWithEveryDigit) {
   description.nodeCount = 10000;
@@ -410,7 +427,7 @@ class ManyNodesTest : public ::testing::TestWithParam<RunCase> {
 
   ExtractionSummary extract() {
     ResultsFiles results(files, directory.path(), description.dofPerNode);
-    ExtractionContext context{directory.path(), description, parameters, results, console, false};
+    ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
     context.budget = GetParam().budget;
     return extractNodeHistories(context);
   }
@@ -521,7 +538,7 @@ TEST_F(NodeHistoryTest, AResultsFileThatFailsDuringTheRunLeavesTheOldFiles) {
     FaultyFileSystem faulty(files);
     faulty.fail(FileCall::Read, 3, c.error);
     ResultsFiles results(faulty, directory.path(), description.dofPerNode);
-    ExtractionContext context{directory.path(), description, parameters, results, console, false};
+    ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
     context.budget.blockBytes = 3 * 3 * 96;  // three steps a read
 
     const std::string message = fatalMessage([&] { extractNodeHistories(context); });
@@ -543,7 +560,7 @@ TEST_F(NodeHistoryTest, WithoutNodeLinesTheConsoleStaysEmpty) {
   parameters.wantDirection = {false, true, false};
   choose({1, 3});
   ResultsFiles results(files, directory.path(), description.dofPerNode);
-  ExtractionContext context{directory.path(), description, parameters, results, console, false};
+  ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
   context.nodeLines = false;
 
   const ExtractionSummary summary = extractNodeHistories(context);

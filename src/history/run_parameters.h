@@ -18,7 +18,7 @@ struct RunParameters {
   bool wantAcceleration = false;
   std::array<bool, 3> wantDirection{};  // [0] = X, [1] = Y, [2] = Z
   // The chosen node numbers in ascending order in slots 0 .. selectedCount-1; one slot per node
-  // of the model.
+  // the list offers.
   std::vector<std::int32_t> selectedNodes;
 };
 

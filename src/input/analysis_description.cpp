@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "text/number_text.h"
+#include "text/printable_text.h"
 #include "input/free_form_reader.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
@@ -20,30 +21,11 @@
 namespace qtv {
 namespace {
 
-// The rest of the system knows the three directions x, y and z.
-constexpr std::int32_t kMaxDofPerNode = 3;
-
-// One array of groups 2 and 3: max(nodeCount, 0) rows of max(dofPerNode, 0) zeros.
-template <typename T>
-std::vector<T> zeroedNodeArray(const FreeFormReader& reader, const AnalysisDescription& description,
-                               std::string_view what) {
-  const auto rows = static_cast<std::uint64_t>(std::max(description.nodeCount, 0));
-  const auto columns = static_cast<std::uint64_t>(std::max(description.dofPerNode, 0));
-  try {
-    return std::vector<T>(rows * columns);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  reader.fail("cannot create the " + std::string(what) + " of " +
-              integerText(description.nodeCount) + " nodes with " +
-              integerText(description.dofPerNode) + " degrees of freedom each");
-}
-
 // One line of group 2 or 3: a node number k, then the values of row k. A line that leaves k
 // empty keeps the previous line's node.
 template <typename T>
 void readNodeLine(FreeFormReader& reader, const AnalysisDescription& description,
-                  std::string_view what, std::int32_t& node, std::vector<T>& array) {
+                  std::string_view what, std::int32_t& node, NodeRows<T>& rows) {
   reader.beginGroup(what);
   reader.readInt(node);
   if (node < 1 || node > description.nodeCount) {
@@ -54,8 +36,10 @@ void readNodeLine(FreeFormReader& reader, const AnalysisDescription& description
                           ", found " + integerText(node));
   }
   const auto columns = static_cast<std::size_t>(std::max(description.dofPerNode, 0));
-  const std::span<T> row(array.data() + static_cast<std::size_t>(node - 1) * columns, columns);
-  for (T& value : row) {
+  // A line may end its values early (a slash): the rest keep what an earlier line gave.
+  const auto earlier = rows.find(node);
+  std::array<T, kMaxDofPerNode> row = earlier == rows.end() ? std::array<T, kMaxDofPerNode>{} : earlier->second;
+  for (T& value : std::span<T>(row.data(), columns)) {
     if constexpr (std::is_same_v<T, float>) {
       reader.readReal(value);
     } else {
@@ -63,6 +47,12 @@ void readNodeLine(FreeFormReader& reader, const AnalysisDescription& description
     }
   }
   reader.endGroup();
+  if (columns == 0) return;  // a row without values: nothing to hold
+  try {
+    rows[node] = row;
+  } catch (const std::bad_alloc&) {
+    reader.fail("there is not enough memory for the rows of " + std::string(what));
+  }
 }
 
 void readReals(FreeFormReader& reader, std::span<float> values) {
@@ -73,11 +63,11 @@ void readReals(FreeFormReader& reader, std::span<float> values) {
 // precision computes with: subnormals are flushed to zero during the extraction.
 void checkTimeStep(float DT, const std::string& fileName) {
   if (!(DT > 0) || !std::isfinite(DT)) {
-    throw FatalError(fileName + ": the time step DT must be a positive number, found " +
+    throw FatalError(printableText(fileName) + ": the time step DT must be a positive number, found " +
                      shortestText(DT));
   }
   if (DT < std::numeric_limits<float>::min()) {
-    throw FatalError(fileName + ": the time step DT is too small to compute with, found " +
+    throw FatalError(printableText(fileName) + ": the time step DT is too small to compute with, found " +
                      shortestText(DT));
   }
 }
@@ -101,11 +91,9 @@ AnalysisDescription parseAnalysisDescription(std::string_view text, const std::s
   reader.endGroup();
 
   std::int32_t node = 0;
-  d.restraintCode = zeroedNodeArray<std::int32_t>(reader, d, "restraint codes");
   for (std::int32_t line = 0; line < d.restraintLineCount; ++line) {
     readNodeLine(reader, d, "group 2", node, d.restraintCode);
   }
-  d.nodeDofValue = zeroedNodeArray<float>(reader, d, "node values");
   for (std::int32_t line = 0; line < d.valueLineCount; ++line) {
     readNodeLine(reader, d, "group 3", node, d.nodeDofValue);
   }
@@ -144,17 +132,15 @@ AnalysisDescription parseAnalysisDescription(std::string_view text, const std::s
   return d;
 }
 
-AnalysisDescription readAnalysisDescription(const std::string& workDirectory) {
+AnalysisDescription readAnalysisDescription(FileSystem& files, const std::string& workDirectory) {
   const std::string path = workDirectoryFile(workDirectory, "comdin.dat");
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             std::fclose);
-  if (!file) throw FatalError(path + ": cannot open: " + std::strerror(errno));
   std::string text;
-  char buffer[65536];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
-  if (std::ferror(file.get()))
-    throw FatalError(path + ": cannot read the file: " + std::strerror(errno));
+  const FileError error = files.readSmallFile(path, kMaxDescriptionSize, text);
+  if (error == EFBIG) {
+    throw FatalError(printableText(path) + ": cannot read: the file is larger than " +
+                     std::to_string(kMaxDescriptionSize) + " bytes");
+  }
+  if (error != 0) throw FatalError(printableText(path) + ": cannot open: " + openErrorText(error));
   return parseAnalysisDescription(text, path);
 }
 

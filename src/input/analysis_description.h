@@ -1,15 +1,26 @@
 #pragma once
 // The analysis description: every value of comdin.dat, in file order.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_system.h"
 
 namespace qtv {
 
 inline constexpr std::size_t kLongTextLength = 260;
 inline constexpr std::size_t kShortTextLength = 20;
+inline constexpr std::int32_t kMaxDofPerNode = 3;
+
+// The rows of groups 2 and 3 of the nodes a line names, by node number; the first
+// max(dofPerNode, 0) values of a row are used. A node no line names has zeros only, so a model
+// of any size costs only the lines its file holds.
+template <typename T>
+using NodeRows = std::map<std::int32_t, std::array<T, kMaxDofPerNode>>;
 
 struct AnalysisDescription {
   // group 1
@@ -21,9 +32,10 @@ struct AnalysisDescription {
   std::int32_t group1Int6 = 0;
   std::int32_t group1Int7 = 0;
   std::int32_t group1Int8 = 0;
-  // groups 2 and 3: row-major, max(nodeCount,0) rows of max(dofPerNode,0) values; 0 = free
-  std::vector<std::int32_t> restraintCode;
-  std::vector<float> nodeDofValue;
+  // groups 2 and 3 (a restraint code 0 is a free degree of freedom); a later line for the same
+  // node replaces the earlier one's row. Empty when dofPerNode <= 0.
+  NodeRows<std::int32_t> restraintCode;
+  NodeRows<float> nodeDofValue;
   // group 4
   std::int32_t group4Int1 = 0;
   float DT = 0;
@@ -59,8 +71,8 @@ struct AnalysisDescription {
 
   // restraintCode of node (1..nodeCount) and degree of freedom (1..dofPerNode).
   std::int32_t restraintCodeOf(std::int32_t node, std::int32_t dof) const {
-    return restraintCode[static_cast<std::size_t>(node - 1) * static_cast<std::size_t>(dofPerNode) +
-                         static_cast<std::size_t>(dof - 1)];
+    const auto row = restraintCode.find(node);
+    return row == restraintCode.end() ? 0 : row->second[static_cast<std::size_t>(dof - 1)];
   }
 
   // True when at least one degree of freedom of node (1..nodeCount) is free (code 0); only such
@@ -71,15 +83,29 @@ struct AnalysisDescription {
     }
     return false;
   }
+
+  // How many nodes hasFreeDof holds for: the nodes the list offers.
+  std::int64_t offeredNodeCount() const {
+    if (dofPerNode < 1 || nodeCount < 1) return 0;
+    std::int64_t restrained = 0;
+    for (const auto& [node, codes] : restraintCode) {
+      restrained += std::none_of(codes.begin(), codes.begin() + dofPerNode,
+                                 [](std::int32_t code) { return code == 0; });
+    }
+    return nodeCount - restrained;
+  }
 };
 
 // Reads the description from the text of a comdin.dat; `fileName` names it in error reports.
 // Throws FatalError ("<fileName>:<line>: <what was expected and found>"), also for a node
-// number outside 1..nodeCount, a dofPerNode above 3, arrays too large to create, and, once the
-// whole text has been read, a DT that is not a positive number.
+// number outside 1..nodeCount, a dofPerNode above 3, more node rows than the memory holds,
+// and, once the whole text has been read, a DT that is not a positive number.
 AnalysisDescription parseAnalysisDescription(std::string_view text, const std::string& fileName);
 
+// The largest comdin.dat read: far above any model's, far below what would strain the memory.
+inline constexpr std::size_t kMaxDescriptionSize = std::size_t{256} << 20;
+
 // Reads comdin.dat of the work directory. Throws FatalError.
-AnalysisDescription readAnalysisDescription(const std::string& workDirectory);
+AnalysisDescription readAnalysisDescription(FileSystem& files, const std::string& workDirectory);
 
 }  // namespace qtv

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "text/fixed_text.h"
+#include "platform/memory/faulty_file_system.h"
+#include "platform/memory/memory_file_system.h"
 #include "platform/program_end.h"
 #include "temporary_directory.h"
 
@@ -83,10 +85,8 @@ TEST(AnalysisDescription, EveryFieldInFileOrder) {
   EXPECT_EQ(d.group1Int6, 6);
   EXPECT_EQ(d.group1Int7, 7);
   EXPECT_EQ(d.group1Int8, 8);
-  EXPECT_EQ(d.restraintCode,
-            (std::vector<std::int32_t>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1}));
-  EXPECT_EQ(d.nodeDofValue,
-            (std::vector<float>{0, 0, 0, 0.5f, -1.5f, 25, 0, 0, 0, 1, 2, 3, 0, 0, 0}));
+  EXPECT_EQ(d.restraintCode, (NodeRows<std::int32_t>{{1, {1, 1, 1}}, {5, {1, 0, 1}}}));
+  EXPECT_EQ(d.nodeDofValue, (NodeRows<float>{{2, {0.5f, -1.5f, 25}}, {4, {1, 2, 3}}}));
   EXPECT_EQ(d.group4Int1, 11);
   EXPECT_EQ(d.DT, 0.01f);
   EXPECT_EQ(d.TT, 10.0f);
@@ -189,8 +189,9 @@ TEST(AnalysisDescription, RestraintLines) {
 TEST(AnalysisDescription, NodeValuesAndSizesThatCountAsZero) {
   const AnalysisDescription values =
       parse("3 0 2 0 2 0 0 0\n2 1.5 2.5\n2*3 0.25\n" + std::string(kGroups4To13));
-  EXPECT_EQ(values.nodeDofValue, (std::vector<float>{0, 0, 1.5f, 2.5f, 3.0f, 0.25f}));
-  EXPECT_EQ(values.restraintCode, (std::vector<std::int32_t>(6, 0)));
+  EXPECT_EQ(values.nodeDofValue, (NodeRows<float>{{2, {1.5f, 2.5f, 0}}, {3, {3.0f, 0.25f, 0}}}));
+  EXPECT_TRUE(values.restraintCode.empty());
+  EXPECT_EQ(values.offeredNodeCount(), 3);
 
   // A negative dofPerNode gives rows without values: the lines hold only node numbers.
   const AnalysisDescription noDofs =
@@ -198,6 +199,7 @@ TEST(AnalysisDescription, NodeValuesAndSizesThatCountAsZero) {
   EXPECT_TRUE(noDofs.restraintCode.empty());
   EXPECT_TRUE(noDofs.nodeDofValue.empty());
   EXPECT_FALSE(noDofs.hasFreeDof(2));
+  EXPECT_EQ(noDofs.offeredNodeCount(), 0);
   const AnalysisDescription noNodes = parse("-4 -1 0 0 3 0 0 0\n" + std::string(kGroups4To13));
   EXPECT_TRUE(noNodes.restraintCode.empty());
 }
@@ -296,41 +298,66 @@ TEST(AnalysisDescription, TimeStepMustBePositive) {
             "/w/comdin.dat:2: the file ends before group 5 is complete");
 }
 
-TEST(AnalysisDescription, ArrayTooLargeIsAnErrorNotACrash) {
+// A node count is only a number: a model of two thousand million nodes whose file names three
+// of them costs three rows, here within an address space of 600 MB.
+TEST(AnalysisDescription, AHugeNodeCountCostsOnlyTheLinesOfTheFile) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
-  // Keeps the failed allocation fast and certain whatever the machine's memory.
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
   rlimit limited = saved;
-  limited.rlim_cur = 4ull << 30;
+  limited.rlim_cur = 600ull << 20;
   ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
-  const std::string message = failure("2147483647 0 0 0 3 0 0 0\n" + std::string(kGroups4To13));
+  AnalysisDescription d;
+  const std::string message = test::fatalMessage([&] {
+    d = parse("2147483647 2 1 0 3 0 0 0\n1 1 1 1\n2147483647 1 1 1\n2000000000 0.5 0 0\n" +
+              std::string(kGroups4To13));
+  });
+  const std::string cutShort = failure("2000000000 0 0 0 3 0 0 0\n");
   setrlimit(RLIMIT_AS, &saved);
-  EXPECT_EQ(message,
-            "/w/comdin.dat:1: cannot create the restraint codes of 2147483647 nodes with 3 degrees "
-            "of freedom each");
+  EXPECT_EQ(message, "(no FatalError)");
+  EXPECT_EQ(d.restraintCode.size(), 2u);
+  EXPECT_EQ(d.restraintCodeOf(2147483647, 3), 1);
+  EXPECT_EQ(d.restraintCodeOf(1000, 1), 0);
+  EXPECT_EQ(d.offeredNodeCount(), 2147483645);
+  EXPECT_EQ(d.nodeDofValue, (NodeRows<float>{{2000000000, {0.5f, 0, 0}}}));
+  EXPECT_EQ(cutShort, "/w/comdin.dat:1: the file ends before group 4 is complete");
 #endif
 }
 
 class ReadAnalysisDescription : public ::testing::Test {
  protected:
-  test::TemporaryDirectory directory_;
+  void SetUp() override { memory.addDirectory("/w"); }
+  MemoryFileSystem memory;
 };
 
 TEST_F(ReadAnalysisDescription, ReadsComdinDatOfTheWorkDirectory) {
-  test::writeTextFile(directory_.file("comdin.dat"), everyFieldText());
-  EXPECT_EQ(readAnalysisDescription(directory_.path()), parse(everyFieldText()));
+  memory.addFile("/w/comdin.dat", everyFieldText());
+  EXPECT_EQ(readAnalysisDescription(memory, "/w"), parse(everyFieldText()));
 }
 
 TEST_F(ReadAnalysisDescription, ErrorsNameTheFile) {
-  const std::string path = directory_.file("comdin.dat");
-  EXPECT_EQ(test::fatalMessage([&] { readAnalysisDescription(directory_.path()); }),
-            path + ": cannot open: No such file or directory");
-  test::writeTextFile(path, "5 2 0 0 3 0 0 0\n1.5\n");
-  EXPECT_EQ(test::fatalMessage([&] { readAnalysisDescription(directory_.path()); }),
-            path + ":2: expected an integer, found '1.5'");
+  FaultyFileSystem files(memory);
+  const auto message = [&] { return test::fatalMessage([&] { readAnalysisDescription(files, "/w"); }); };
+  EXPECT_EQ(message(), "/w/comdin.dat: cannot open: No such file or directory");
+  memory.addSpecialFile("/w/comdin.dat");  // a FIFO is refused, never waited on
+  EXPECT_EQ(message(), "/w/comdin.dat: cannot open: not a regular file");
+  ASSERT_EQ(memory.remove("/w/comdin.dat"), 0);
+  memory.addFile("/w/comdin.dat", "5 2 0 0 3 0 0 0\n1.5\n");
+  EXPECT_EQ(message(), "/w/comdin.dat:2: expected an integer, found '1.5'");
+  files.fail(FileCall::ReadSmallFile, 4, EFBIG);
+  files.fail(FileCall::ReadSmallFile, 5, EIO);
+  EXPECT_EQ(message(), "/w/comdin.dat: cannot read: the file is larger than 268435456 bytes");
+  EXPECT_EQ(message(), "/w/comdin.dat: cannot open: Input/output error");
+}
+
+// Bytes a terminal would act on (here: an escape sequence that sets the window title) are
+// printed escaped, in one line.
+TEST_F(ReadAnalysisDescription, ControlCharactersOfTheFileArePrintedEscaped) {
+  memory.addFile("/w/comdin.dat", "5 2 0 0 3 0 0 0\n\x1b]0;owned\x07\r\n");
+  EXPECT_EQ(test::fatalMessage([&] { readAnalysisDescription(memory, "/w"); }),
+            "/w/comdin.dat:2: expected an integer, found '\\x1b]0;owned\\x07'");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "text/fixed_text.h"
+#include "text/printable_text.h"
 #include "platform/program_end.h"
 
 namespace qtv {
@@ -227,7 +228,8 @@ void FreeFormReader::fail(std::string_view message) const { failAt(valueOffset_,
 void FreeFormReader::failAt(std::size_t offset, std::string_view message) const {
   const auto line =
       1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
-  throw FatalError(fileName_ + ':' + std::to_string(line) + ": " + std::string(message));
+  // The message may quote the file's bytes: printed escaped, never acted on by the terminal.
+  throw FatalError(printableText(fileName_ + ':' + std::to_string(line) + ": " + std::string(message)));
 }
 
 void FreeFormReader::failAtEnd() const {

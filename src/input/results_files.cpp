@@ -7,6 +7,7 @@
 
 #include "input/work_directory.h"
 #include "platform/program_end.h"
+#include "text/printable_text.h"
 
 namespace qtv {
 
@@ -24,8 +25,7 @@ std::uint64_t wordsPerQuantity(std::int32_t dofPerNode) {
 std::unique_ptr<ReadableFile> openForReading(FileSystem& fileSystem, const std::string& path) {
   std::unique_ptr<ReadableFile> file;
   if (const FileError error = fileSystem.openForReading(path, file); error != 0) {
-    const bool notRegular = error == EINVAL || error == EISDIR;
-    throw FatalError(path + ": cannot open: " + (notRegular ? "not a regular file" : std::strerror(error)));
+    throw FatalError(printableText(path) + ": cannot open: " + openErrorText(error));
   }
   return file;
 }
@@ -52,7 +52,7 @@ void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t 
   const std::string what =
       "record of node " + std::to_string(node) + " at step " + std::to_string(step);
   if (step < 0 || node < 1 || node > nodeCount) {
-    throw FatalError(path_ + ": there is no " + what + " (nodes 1 to " + std::to_string(nodeCount) +
+    throw FatalError(printableText(path_) + ": there is no " + what + " (nodes 1 to " + std::to_string(nodeCount) +
                      ", steps from 0)");
   }
   const auto s = static_cast<std::uint64_t>(step);
@@ -60,7 +60,7 @@ void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t 
   const bool representable =
       !__builtin_mul_overflow(s, static_cast<std::uint64_t>(nodeCount), &product) &&
       !__builtin_add_overflow(product, static_cast<std::uint64_t>(node), &record);
-  throw FatalError(path_ + ": the " + what + " lies beyond the end of the file (" +
+  throw FatalError(printableText(path_) + ": the " + what + " lies beyond the end of the file (" +
                    (representable ? "record " + std::to_string(record) + ", " : "") +
                    "file holds " + std::to_string(recordCount_) + " records)");
 }
@@ -68,10 +68,10 @@ void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t 
 void ResultsFile::read(std::uint64_t offset, std::span<char> out) {
   std::size_t bytesRead = 0;
   if (const FileError error = file_->read(offset, out, bytesRead); error != 0) {
-    throw FatalError(path_ + ": cannot read: " + std::strerror(error));
+    throw FatalError(printableText(path_) + ": cannot read: " + std::strerror(error));
   }
   if (bytesRead < out.size()) {
-    throw FatalError(path_ + ": the file ends at byte " + std::to_string(offset + bytesRead) +
+    throw FatalError(printableText(path_) + ": the file ends at byte " + std::to_string(offset + bytesRead) +
                      " but held " + std::to_string(file_->size()) +
                      " bytes when it was opened: it was changed during the run");
   }

@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <functional>
 #include <vector>
 
 #include "input/results_files_fixture.h"
+#include "platform/memory/faulty_file_system.h"
+#include "platform/memory/memory_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 
@@ -154,6 +159,35 @@ TEST(ResultsFileTest, AMissingFileIsAFatalErrorNamingIt) {
             path + ": cannot open: No such file or directory");
   EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, directory.path(), 96); }),
             directory.path() + ": cannot open: not a regular file");
+}
+
+// A FIFO would block a plain open or read for ever; it is refused at once.
+TEST(ResultsFileTest, AFifoIsRefusedWithoutWaiting) {
+  TemporaryDirectory directory;
+  PosixFileSystem files;
+  const std::string path = directory.file("u2.unf");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, path, 48); }), path + ": cannot open: not a regular file");
+}
+
+// A file that shrinks after it was opened, or a disk that fails, ends the run with the reason.
+TEST(ResultsFileTest, ABlockThatCannotBeReadIsAFatalErrorNamingTheFile) {
+  MemoryFileSystem memory;
+  memory.addFile("u01.unf", std::string(12 * 96, '\0'));
+  FaultyFileSystem files(memory);
+  files.fail(FileCall::Read, 1, EIO);
+  files.fail(FileCall::Read, 2, kShortRead);
+  ResultsFile file(files, "u01.unf", 96);
+  std::vector<char> block(3 * 96);
+  EXPECT_EQ(fatalMessage([&] { file.read(96, block); }), "u01.unf: cannot read: " + std::string(std::strerror(EIO)));
+  EXPECT_EQ(fatalMessage([&] { file.read(96, block); }),
+            "u01.unf: the file ends at byte 240 but held 1152 bytes when it was opened: it was changed during "
+            "the run");
+  file.read(96, block);
+  memory.resizeFile("u01.unf", 2 * 96 + 8);
+  EXPECT_EQ(fatalMessage([&] { file.read(96, block); }),
+            "u01.unf: the file ends at byte 200 but held 1152 bytes when it was opened: it was changed during "
+            "the run");
 }
 
 TEST(ResultsFilesTest, OpensU01FirstThenU2) {

@@ -1,8 +1,5 @@
 #include "input/work_directory.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "text/fixed_text.h"
@@ -11,26 +8,6 @@
 namespace qtv {
 
 namespace {
-
-bool isRegularFile(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::optional<std::string> currentDirectory() {
-  std::string buffer(4096, '\0');
-  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return std::nullopt;
-    buffer.resize(buffer.size() * 2);
-  }
-  buffer.resize(buffer.find('\0'));
-  return buffer;
-}
 
 // The folder the box opens in: the current directory without its last three characters, then
 // "work" (started in /home/ana/models/bin, the box opens in /home/ana/models/work).
@@ -47,15 +24,19 @@ std::string workDirectoryFile(std::string_view workDirectory, std::string_view f
   return path;
 }
 
-bool requiredFilesExist(std::string_view workDirectory) {
-  const bool description = isRegularFile(workDirectoryFile(workDirectory, "comdin.dat"));
-  const bool results = isRegularFile(workDirectoryFile(workDirectory, "u01.unf"));
+bool requiredFilesExist(FileSystem& files, std::string_view workDirectory) {
+  // Any name but a folder counts: what is not a readable file is reported when it is opened.
+  const auto isFile = [&files](const std::string& path) {
+    return files.exists(path) && !files.isDirectory(path);
+  };
+  const bool description = isFile(workDirectoryFile(workDirectory, "comdin.dat"));
+  const bool results = isFile(workDirectoryFile(workDirectory, "u01.unf"));
   return description && results;
 }
 
 std::string selectWorkDirectory(Platform& platform, std::string& lastChosenFile) {
   for (;;) {
-    const auto current = currentDirectory();
+    const auto current = platform.files.currentDirectory();
     if (!current) throw ProgramEnd{0};
     FileOpenRequest request{"Select Any File in the Work Directory", "All files", "*",
                             initialFolder(*current), lastChosenFile};
@@ -67,7 +48,7 @@ std::string selectWorkDirectory(Platform& platform, std::string& lastChosenFile)
     const auto line = platform.console.readLine();
     if (!line) throw FatalError("standard input: the input ended while the work directory was asked for");
     const std::string candidate(withoutTrailingBlanks(*line));
-    if (!candidate.empty() && isDirectory(candidate)) return candidate;
+    if (!candidate.empty() && platform.files.isDirectory(candidate)) return candidate;
     platform.console.writeLine(" Directory doesn't exist");
   }
 }

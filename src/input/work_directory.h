@@ -12,7 +12,7 @@ namespace qtv {
 std::string workDirectoryFile(std::string_view workDirectory, std::string_view fileName);
 
 // True when both comdin.dat and u01.unf exist in the work directory (both are always tested).
-bool requiredFilesExist(std::string_view workDirectory);
+bool requiredFilesExist(FileSystem& files, std::string_view workDirectory);
 
 // Lets the user name the work directory: the file-open box, or the console when the box is
 // cancelled or fails. `lastChosenFile` carries the file chosen at the previous selection of

@@ -2,15 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "temporary_directory.h"
+#include "platform/memory/memory_file_system.h"
 
 namespace qtv {
 namespace {
-
-using test::TemporaryDirectory;
 
 TEST(WorkDirectoryFile, JoinsWithOneSlash) {
   const struct {
@@ -25,17 +20,17 @@ TEST(WorkDirectoryFile, JoinsWithOneSlash) {
 }
 
 TEST(RequiredFilesExist, NeedsTheDescriptionAndTheDisplacementFileButNotTheAccelerations) {
-  TemporaryDirectory directory;
-  const auto touch = [&](const char* name) { std::ofstream(directory.file(name)) << ""; };
-  EXPECT_FALSE(requiredFilesExist(directory.path()));
-  touch("comdin.dat");
-  EXPECT_FALSE(requiredFilesExist(directory.path()));
-  touch("u01.unf");
-  EXPECT_TRUE(requiredFilesExist(directory.path()));
-  EXPECT_TRUE(requiredFilesExist(directory.path() + "/"));
-  std::filesystem::remove(directory.file("comdin.dat"));
-  std::filesystem::create_directory(directory.file("comdin.dat"));  // a folder is no file
-  EXPECT_FALSE(requiredFilesExist(directory.path()));
+  MemoryFileSystem files;
+  files.addDirectory("/w");
+  EXPECT_FALSE(requiredFilesExist(files, "/w"));
+  files.addFile("/w/comdin.dat", "");
+  EXPECT_FALSE(requiredFilesExist(files, "/w"));
+  files.addFile("/w/u01.unf", "");
+  EXPECT_TRUE(requiredFilesExist(files, "/w"));
+  EXPECT_TRUE(requiredFilesExist(files, "/w/"));
+  ASSERT_EQ(files.remove("/w/comdin.dat"), 0);
+  files.addDirectory("/w/comdin.dat");  // a folder is no file
+  EXPECT_FALSE(requiredFilesExist(files, "/w"));
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 // Every call that can fail returns an error number: 0 for success, otherwise the errno value
 // that describes the failure (ENOENT, EACCES, EIO, ENOSPC, EFBIG, ...). The caller names the
 // file in its message; the file system never throws for a failed call.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -54,6 +56,12 @@ class WritableFile {
   // Closes the file; a second call does nothing and returns 0.
   virtual FileError close() = 0;
 };
+
+// The text of an error of openForReading or readSmallFile: what is not a regular file is
+// refused with EINVAL or EISDIR, which the system's own texts would not explain.
+inline std::string openErrorText(FileError error) {
+  return error == EINVAL || error == EISDIR ? "not a regular file" : std::strerror(error);
+}
 
 class FileSystem {
  public:

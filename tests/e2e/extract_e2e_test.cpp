@@ -141,7 +141,7 @@ TEST(ExtractEndToEnd, FileErrorsNameTheFileAndKeepOldHistories) {
   }
 }
 
-// A small file system of its own, for a work directory that is full or cannot be written.
+// A small file system of its own, for a work directory that is full.
 class SmallFileSystem {
  public:
   explicit SmallFileSystem(const std::string& folder) : folder_(folder) {
@@ -153,61 +153,57 @@ class SmallFileSystem {
     std::filesystem::remove(folder_);
   }
   bool mounted() const { return mounted_; }
-  bool makeReadOnly() { return mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k") == 0; }
 
  private:
   std::string folder_;
   bool mounted_ = false;
 };
 
-TEST(ExtractEndToEnd, FullDiskAndReadOnlyFolderKeepOldHistories) {
-  for (const bool readOnly : {false, true}) {
-    WorkDirectoryFixture outer;
-    const std::string folder = outer.file("small");
-    SmallFileSystem small(folder);
-    if (!small.mounted()) {
-      GTEST_SKIP() << "mounting a tmpfs needs root";
-    }
-    // 400 steps of 2 nodes; the output of one node (3 files of 400 lines) does not fit.
-    CaseShape shape{.nodeCount = 2, .dofPerNode = 1, .DT = "0.01", .TT = "3.99", .stepCount = 400, .storedSteps = 400};
-    const std::string description = test::comdinText(shape);
-    {
-      WorkDirectoryFixture source;
-      source.writeCase(shape);
-      for (const auto* name : {"comdin.dat", "u01.unf", "u2.unf"}) {
-        std::filesystem::copy_file(source.file(name), folder + "/" + name);
-      }
-    }
-    std::ofstream(folder + "/1x.dep", std::ios::binary) << "old 1\r\n";
-    std::ofstream(folder + "/1x.vit", std::ios::binary) << "old 1 v\r\n";
-    {
-      // Fill what is left but a few kilobytes.
-      std::ofstream filler(folder + "/filler", std::ios::binary);
-      const auto space = std::filesystem::space(folder);
-      filler << std::string(space.available > 20000 ? space.available - 20000 : 0, 'x');
-    }
-    if (readOnly) {
-      ASSERT_TRUE(small.makeReadOnly());
-    }
-
-    const auto result = qtv({"extract", folder, "--nodes", "1", "--quantities", "d,v,a", "--directions", "x"});
-
-    EXPECT_EQ(result.status, 1) << result.standardError;
-    const std::string reason = readOnly ? "cannot create: Read-only file system" : "cannot write: No space left on device";
-    EXPECT_NE(result.standardError.find(folder + "/1x."), std::string::npos) << result.standardError;
-    EXPECT_NE(result.standardError.find(reason), std::string::npos) << result.standardError;
-    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1);
-    std::ifstream dep(folder + "/1x.dep"), vit(folder + "/1x.vit");
-    std::string depLine, vitLine;
-    std::getline(dep, depLine);
-    std::getline(vit, vitLine);
-    EXPECT_EQ(depLine, "old 1\r");
-    EXPECT_EQ(vitLine, "old 1 v\r");
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"1x.dep", "1x.vit", "comdin.dat", "filler", "u01.unf", "u2.unf"}));
+// Every other failure of a history file is shown on a file system in memory; this one on a
+// real disk that is full.
+TEST(ExtractEndToEnd, AFullDiskKeepsOldHistories) {
+  WorkDirectoryFixture outer;
+  const std::string folder = outer.file("small");
+  SmallFileSystem small(folder);
+  if (!small.mounted()) {
+    GTEST_SKIP() << "mounting a tmpfs needs root";
   }
+  // 400 steps of 2 nodes; the output of one node (3 files of 400 lines) does not fit.
+  CaseShape shape{.nodeCount = 2, .dofPerNode = 1, .DT = "0.01", .TT = "3.99", .stepCount = 400, .storedSteps = 400};
+  const std::string description = test::comdinText(shape);
+  {
+    WorkDirectoryFixture source;
+    source.writeCase(shape);
+    for (const auto* name : {"comdin.dat", "u01.unf", "u2.unf"}) {
+      std::filesystem::copy_file(source.file(name), folder + "/" + name);
+    }
+  }
+  std::ofstream(folder + "/1x.dep", std::ios::binary) << "old 1\r\n";
+  std::ofstream(folder + "/1x.vit", std::ios::binary) << "old 1 v\r\n";
+  {
+    // Fill what is left but a few kilobytes.
+    std::ofstream filler(folder + "/filler", std::ios::binary);
+    const auto space = std::filesystem::space(folder);
+    filler << std::string(space.available > 20000 ? space.available - 20000 : 0, 'x');
+  }
+
+  const auto result = qtv({"extract", folder, "--nodes", "1", "--quantities", "d,v,a", "--directions", "x"});
+
+  EXPECT_EQ(result.status, 1) << result.standardError;
+  const std::string reason = "cannot write: No space left on device";
+  EXPECT_NE(result.standardError.find(folder + "/1x."), std::string::npos) << result.standardError;
+  EXPECT_NE(result.standardError.find(reason), std::string::npos) << result.standardError;
+  EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1);
+  std::ifstream dep(folder + "/1x.dep"), vit(folder + "/1x.vit");
+  std::string depLine, vitLine;
+  std::getline(dep, depLine);
+  std::getline(vit, vitLine);
+  EXPECT_EQ(depLine, "old 1\r");
+  EXPECT_EQ(vitLine, "old 1 v\r");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"1x.dep", "1x.vit", "comdin.dat", "filler", "u01.unf", "u2.unf"}));
 }
 
 TEST(ExtractEndToEnd, UsageErrorsAndRefusedChoicesEndWithStatusTwo) {

@@ -27,7 +27,7 @@ class HistoryViewerTest : public ::testing::Test {
  protected:
   HistoryViewerTest() {
     writeSampleCase(planCase(CaseOptions{}), work.path());
-    viewer = std::make_unique<HistoryViewer>(files, work.path(), readAnalysisDescription(work.path()));
+    viewer = std::make_unique<HistoryViewer>(files, work.path(), readAnalysisDescription(files, work.path()));
     viewer->resize(1200, 800);
     viewer->show();
     QApplication::processEvents();
@@ -42,7 +42,7 @@ class HistoryViewerTest : public ::testing::Test {
     parameters.wantDisplacement = parameters.wantAcceleration = true;
     parameters.selectedNodes = {node};
     parameters.selectedCount = 1;
-    return readNodeSeries(files, work.path(), readAnalysisDescription(work.path()), parameters)[0].values(quantity, direction);
+    return readNodeSeries(files, work.path(), readAnalysisDescription(files, work.path()), parameters)[0].values(quantity, direction);
   }
 
   std::vector<std::string> labels(std::size_t panel) {

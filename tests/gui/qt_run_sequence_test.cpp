@@ -23,6 +23,7 @@
 
 #include "dialog/dialog_template.h"
 #include "driver/run.h"
+#include "platform/posix/posix_file_system.h"
 #include "text/number_text.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_file_open_box.h"
@@ -182,6 +183,7 @@ struct QtRun {
   PosixFileSystem files;
   QtMessageBox messageBox;
   QtDialog dialog;
+  PosixFileSystem files;
   std::ostringstream errors;
 };
 

@@ -38,12 +38,7 @@ AnalysisDescription sampleDescription(std::int32_t nodeCount, std::int32_t dofPe
   description.nodeCount = nodeCount;
   description.dofPerNode = dofPerNode;
   description.restraintLineCount = static_cast<std::int32_t>(restrained.size());
-  description.restraintCode.assign(static_cast<std::size_t>(nodeCount * dofPerNode), 0);
-  for (const std::int32_t node : restrained) {
-    for (std::int32_t dof = 0; dof < dofPerNode; ++dof) {
-      description.restraintCode[static_cast<std::size_t>((node - 1) * dofPerNode + dof)] = 1;
-    }
-  }
+  for (const std::int32_t node : restrained) description.restraintCode[node] = {1, 1, 1};
   description.DT = 0.01f;
   description.TT = 10.0f;
   description.stepCount = 1001;
@@ -166,7 +161,7 @@ TEST(RunParametersWindowTest, TheUsersTypingAndClicksBecomeTheRunParameters) {
   EXPECT_FALSE(parameters.wantAcceleration);
   EXPECT_EQ(parameters.wantDirection, (std::array<bool, 3>{true, true, false}));
   EXPECT_EQ(parameters.selectedCount, 2);
-  EXPECT_EQ(parameters.selectedNodes, (std::vector<std::int32_t>{2, 4, 0, 0, 0}));
+  EXPECT_EQ(parameters.selectedNodes, (std::vector<std::int32_t>{2, 4, 0}));
 }
 
 // Renders the filled form for reviewers: build/artifacts/qtv_dialog*.png.

@@ -78,9 +78,7 @@ int main(int argc, char** argv) {
   description.nodeCount = 12;
   description.restraintLineCount = 2;
   description.dofPerNode = 2;
-  description.restraintCode.assign(24, 0);
-  description.restraintCode[0] = description.restraintCode[1] = 1;
-  description.restraintCode[22] = description.restraintCode[23] = 1;
+  description.restraintCode = {{1, {1, 1}}, {12, {1, 1}}};
   description.DT = 0.01f;
   description.TT = 10.0f;
   description.stepCount = 1001;

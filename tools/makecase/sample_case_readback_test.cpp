@@ -13,6 +13,7 @@ namespace qtv {
 namespace {
 
 TEST(SampleCaseReadbackTest, TheDescriptionReadsBackAsPlanned) {
+  PosixFileSystem files;
   for (const CaseOptions& options :
        {CaseOptions{.nodeCount = 12, .dofPerNode = 3, .dt = 0.01, .duration = 1.0, .language = "E", .baseNodeCount = 2},
         CaseOptions{.nodeCount = 7, .dofPerNode = 2, .dt = 0.02, .duration = 0.5, .language = "R", .baseNodeCount = 3},
@@ -23,7 +24,7 @@ TEST(SampleCaseReadbackTest, TheDescriptionReadsBackAsPlanned) {
     std::filesystem::remove_all(folder);
     writeSampleCase(plan, folder);
 
-    const AnalysisDescription description = readAnalysisDescription(folder);
+    const AnalysisDescription description = readAnalysisDescription(files, folder);
     EXPECT_EQ(description.nodeCount, nodes);
     EXPECT_EQ(description.restraintLineCount, baseNodes);
     EXPECT_EQ(description.valueLineCount, nodes - baseNodes);
@@ -46,8 +47,7 @@ TEST(SampleCaseReadbackTest, TheDescriptionReadsBackAsPlanned) {
     EXPECT_EQ(description.group10Ints[2], 3);
 
     // The results files serve the last stored step of every node and nothing beyond.
-    PosixFileSystem fileSystem;
-    ResultsFiles results(fileSystem, folder, dof);
+    ResultsFiles results(files, folder, dof);
     const std::int64_t last = plan.storedStepCount - 1;
     for (const ResultsFile* file : {&results.displacementsAndVelocities, &results.accelerations}) {
       EXPECT_EQ(file->lastStepOf(1, nodes), last) << file->path();

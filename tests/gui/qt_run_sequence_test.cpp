@@ -28,7 +28,6 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_file_open_box.h"
 #include "platform/qt/qt_message_box.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/scripted/scripted_platform.h"
 #include "work_directory_fixture.h"
 
@@ -180,7 +179,6 @@ struct QtRun {
 
   RecordingConsole console;
   QtFileOpenBox fileOpenBox;
-  PosixFileSystem files;
   QtMessageBox messageBox;
   QtDialog dialog;
   PosixFileSystem files;

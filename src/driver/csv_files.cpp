@@ -19,7 +19,8 @@ constexpr std::size_t kNodesPerPass = 256;
 }  // namespace
 
 void produceCsvFiles(FileSystem& files, const std::string& workDirectory, const std::string& csvDirectory,
-                     const AnalysisDescription& description, const RunParameters& parameters, Console& console) {
+                     const AnalysisDescription& description, const RunParameters& parameters, Console& console,
+                     bool nodeLines) {
   if (parameters.wantPhasePlane) {
     throw UsageError("--format csv: the phase plane is the d and v columns of the file; choose d,v");
   }
@@ -32,11 +33,13 @@ void produceCsvFiles(FileSystem& files, const std::string& workDirectory, const 
     std::vector<ChosenNode> nodes;
     for (std::size_t i = first; i < std::min(count, first + kNodesPerPass); ++i) {
       const std::int32_t node = parameters.selectedNodes[i];
-      console.writeLine(nodeLine(romanian, integerText(node)));
+      if (nodeLines) console.writeLine(nodeLine(romanian, integerText(node)));
       csvFiles.push_back(std::make_unique<NodeCsvFile>(files, workDirectoryFile(csvDirectory, csvFileName(node)), parameters,
                                                     description.dofPerNode));
-      console.writeLine("    " + csvFiles.back()->path());
-      console.writeLine(workingForNodeLine(romanian, node));
+      if (nodeLines) {
+        console.writeLine("    " + csvFiles.back()->path());
+        console.writeLine(workingForNodeLine(romanian, node));
+      }
       nodes.push_back({node, csvFiles.back().get()});
     }
     feedNodeSinks(files, workDirectory, description, parameters, nodes);

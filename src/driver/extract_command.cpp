@@ -171,7 +171,7 @@ int runExtract(const ExtractOptions& options, Console& console, FileSystem& file
   const AnalysisDescription description = chooseRunParameters(options, parameters, console, files, errors);
   if (options.csv) {
     produceCsvFiles(files, options.workDirectory, options.out.value_or(options.workDirectory), description,
-                    parameters, console);
+                    parameters, console, !options.quiet);
     return 0;
   }
 

@@ -32,7 +32,7 @@ TEST(CsvEndToEnd, EveryRowHoldsTheResultsWordsOfItsStep) {
     float tEnd;
   } cases[] = {
       {{"--quantities", "d,v,a", "--directions", "x,y"}, "time,dx,dy,vx,vy,ax,ay", 0, 1, 1.5f},
-      {{"--quantities", "a,v", "--directions", "y", "--start", "0.2513", "--end", "1.2", "--every", "7"},
+      {{"--quantities", "a,v", "--directions", "y", "--start", "0.2513", "--end", "1.2", "--every", "7", "--quiet"},
        "time,vy,ay", 50, 7, 1.2f},
   };
   for (const auto& c : cases) {
@@ -40,6 +40,11 @@ TEST(CsvEndToEnd, EveryRowHoldsTheResultsWordsOfItsStep) {
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const auto result = runProgram(arguments);
     ASSERT_EQ(result.status, 0) << result.standardError;
+    if (c.options.back() == "--quiet") {
+      EXPECT_EQ(result.standardOutput, " No. of Selected Nodes = 2\n Creating Files:\n *QTV finished\n");
+    } else {
+      EXPECT_NE(result.standardOutput.find("\n    " + work.path() + "/6.csv\n"), std::string::npos) << result.standardOutput;
+    }
     for (const std::int32_t node : {2, 6}) {
       std::string expected = c.header + "\r\n";
       for (std::int64_t step = c.first; static_cast<float>(step) * 0.005f <= c.tEnd; step += c.every) {

@@ -1,10 +1,14 @@
-// Whole-run benchmark: generates a large case, times `qtv extract` of 10 nodes with every
-// quantity and direction, and compares it with merely writing the same bytes to the same files.
+// Whole-run benchmark: `qtv extract` on a large generated case against the floor of what a run
+// cannot avoid (reading both results files once, front to back in 8 MB blocks, and writing the
+// same number of history bytes into the same files), measured in the same run, in several
+// states of the page cache; optionally against a baseline qtv (an earlier build).
 //
-//   whole_run_bench QTV MAKECASE FOLDER
+//   whole_run_bench QTV MAKECASE FOLDER [BASELINE_QTV]
 //
 // The case (200 nodes, 3 degrees of freedom, 50,001 steps: about 1.4 GB of results) is made in
-// FOLDER once and reused by later runs.
+// FOLDER once and reused; a 100,000-node case with few steps is made in FOLDER-100k. Dropping
+// the page cache and the 256 MB memory cgroup need root; without them those parts are skipped
+// and say so.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -17,7 +21,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iomanip>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,10 +33,13 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Measurement {
-  double seconds;
-  long maxResidentKiB;  // all resident pages, the mapped results files' page-cache pages included
-  long maxPrivateKiB;   // the process's own memory (anonymous pages), sampled while it runs
+  double seconds = 0;
+  double cpuSeconds = 0;  // user and system
+  long minorFaults = 0;
+  long maxPrivateKiB = 0;  // the process's own memory (peak RssAnon), sampled while it runs
 };
 
 // RssAnon of a running process, in KiB; 0 once it has ended.
@@ -48,6 +58,7 @@ Measurement runQuietly(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -64,95 +75,262 @@ Measurement runQuietly(const std::vector<std::string>& arguments) {
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::cerr << arguments[0] << " failed\n";
+    std::cerr << arguments[0] << " " << arguments[1] << " failed\n";
     std::exit(1);
   }
-  return {elapsed.count(), usage.ru_maxrss, maxPrivate};
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  return {elapsed.count(), cpu, usage.ru_minflt, maxPrivate};
 }
 
-// Writes each file's bytes to the same path through a 64 KiB buffer: the cost of the output
-// alone, without reading results or formatting numbers.
-double writeFloor(const std::vector<std::string>& paths) {
-  std::vector<std::string> contents;
-  for (const auto& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    contents.push_back(bytes.str());
-  }
-  const auto start = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string temporary = paths[i] + ".floor";
-    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const std::string& text = contents[i];
-    for (std::size_t done = 0; done < text.size();) {
-      const std::size_t chunk = std::min<std::size_t>(65536, text.size() - done);
-      const auto written = write(descriptor, text.data() + done, chunk);
-      if (written <= 0) std::exit(1);
-      done += static_cast<std::size_t>(written);
-    }
-    close(descriptor);
-    std::rename(temporary.c_str(), paths[i].c_str());
-  }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return elapsed.count();
+double cpuSecondsOfThisProcess() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
+
+// Wall and CPU seconds of an action run in this process.
+Measurement measure(const std::function<void()>& action) {
+  const double cpu = cpuSecondsOfThisProcess();
+  const auto start = std::chrono::steady_clock::now();
+  action();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return {elapsed.count(), cpuSecondsOfThisProcess() - cpu, 0, 0};
+}
+
+void readWhole(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) std::exit(1);
+  posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+  std::vector<char> block(8 << 20);
+  off_t offset = 0;
+  for (ssize_t got; (got = pread(descriptor, block.data(), block.size(), offset)) > 0;) offset += got;
+  close(descriptor);
+}
+
+// Writes `size` bytes of history lines into `path` through a 64 KiB buffer, beside it and
+// renamed over it, as qtv does.
+void writeHistoryBytes(const std::string& path, std::uintmax_t size) {
+  static const std::string buffer = [] {
+    std::string lines;
+    while (lines.size() + 32 <= 65536) lines += "  0.1000000       12.50000    \r\n";
+    return lines;
+  }();
+  const std::string temporary = path + ".floor";
+  const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (std::uintmax_t done = 0; done < size;) {
+    const auto chunk = std::min<std::uintmax_t>(buffer.size(), size - done);
+    const auto written = write(descriptor, buffer.data(), chunk);
+    if (written <= 0) std::exit(1);
+    done += static_cast<std::uintmax_t>(written);
+  }
+  close(descriptor);
+  std::rename(temporary.c_str(), path.c_str());
+}
+
+// The history files a run left in a folder, with their sizes.
+std::vector<std::pair<std::string, std::uintmax_t>> historyFilesIn(const std::string& folder) {
+  std::vector<std::pair<std::string, std::uintmax_t>> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const auto extension = entry.path().extension().string();
+    if (extension == ".dep" || extension == ".vit" || extension == ".faz" || extension == ".acc") {
+      files.emplace_back(entry.path().string(), entry.file_size());
+    }
+  }
+  return files;
+}
+
+void removeHistoryFiles(const std::string& folder) {
+  for (const auto& [path, size] : historyFilesIn(folder)) fs::remove(path);
+}
+
+bool writeTo(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+bool dropPageCache() {
+  sync();
+  return writeTo("/proc/sys/vm/drop_caches", "3\n");
+}
+
+// Rewrites a file through new pages: its content is then "just written", as the solver
+// leaves it.
+void rewrite(const std::string& path) {
+  const std::string copy = path + ".copy";
+  fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+  fs::rename(copy, path);
+}
+
+struct Run {
+  std::string name;
+  std::vector<std::string> options;  // after "extract FOLDER"
+};
+
+// "1.23 s (x1.10), CPU 0.80 s (x1.05)": wall and CPU time, each against the floor's. On a
+// shared machine the wall time also holds the waits for other processes; the CPU time does not.
+std::string ratio(const Measurement& run, const Measurement& floor) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(2) << run.seconds << " s (x" << run.seconds / floor.seconds << "), CPU "
+       << run.cpuSeconds << " s (x" << run.cpuSeconds / floor.cpuSeconds << ")";
+  return text.str();
+}
+
+// A v1 (or v2) memory cgroup of `bytes` that this process enters and later leaves.
+class MemoryCgroup {
+ public:
+  explicit MemoryCgroup(std::uintmax_t bytes) {
+    for (const auto& [root, limitFile] : {std::pair{std::string("/sys/fs/cgroup/memory"), std::string("memory.limit_in_bytes")},
+                                          std::pair{std::string("/sys/fs/cgroup"), std::string("memory.max")}}) {
+      const std::string group = root + "/qtv-bench";
+      std::error_code ignored;
+      if (!fs::exists(root + "/cgroup.procs")) continue;
+      fs::create_directory(group, ignored);
+      if (writeTo(group + "/" + limitFile, std::to_string(bytes)) &&
+          writeTo(group + "/cgroup.procs", std::to_string(getpid()))) {
+        root_ = root;
+        group_ = group;
+        return;
+      }
+      fs::remove(group, ignored);
+    }
+  }
+  ~MemoryCgroup() {
+    if (group_.empty()) return;
+    writeTo(root_ + "/cgroup.procs", std::to_string(getpid()));
+    std::error_code ignored;
+    fs::remove(group_, ignored);
+  }
+  bool entered() const { return !group_.empty(); }
+  const std::string& where() const { return group_; }
+
+ private:
+  std::string root_, group_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: whole_run_bench QTV MAKECASE FOLDER\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: whole_run_bench QTV MAKECASE FOLDER [BASELINE_QTV]\n";
     return 2;
   }
   const std::string qtv = argv[1], makecase = argv[2], folder = argv[3];
-  if (!std::filesystem::exists(folder + "/u2.unf")) {
+  const std::optional<std::string> baseline = argc == 5 ? std::optional<std::string>(argv[4]) : std::nullopt;
+  if (!fs::exists(folder + "/u2.unf")) {
     std::cout << "generating the case in " << folder << " ..." << std::endl;
-    const auto made = runQuietly({makecase, "--nodes", "200", "--dof", "3", "--dt", "0.01", "--duration", "500",
-                                  "--out", folder});
-    std::cout << "generated in " << made.seconds << " s, max RSS " << made.maxResidentKiB << " KiB" << std::endl;
+    runQuietly({makecase, "--nodes", "200", "--dof", "3", "--dt", "0.01", "--duration", "500", "--out", folder});
   }
-  // Warm the page cache so that every run reads the results from memory.
-  runQuietly({"/bin/cat", folder + "/u01.unf", folder + "/u2.unf"});
-
-  // Ten nodes spread over the model, none of them a restrained base node (every sixth from 1).
-  const std::string nodes = "22,41,60,78,96,116,135,154,172,192";
-  auto extract = [&](const std::string& end) {
-    return std::vector<std::string>{qtv, "extract", folder, "--nodes", nodes, "--quantities", "d,v,a,p",
-                                    "--directions", "x,y,z", "--end", end};
+  const std::vector<std::string> results{folder + "/u01.unf", folder + "/u2.unf"};
+  auto extract = [&](const std::string& program, const Run& run) {
+    std::vector<std::string> arguments{program, "extract", folder};
+    arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+    return runQuietly(arguments);
   };
-  constexpr int kRepeats = 3;
-  Measurement best{1e9, 0, 0};
-  for (int i = 0; i < kRepeats; ++i) {
-    const auto run = runQuietly(extract("500"));
-    best.seconds = std::min(best.seconds, run.seconds);
-    best.maxResidentKiB = std::max(best.maxResidentKiB, run.maxResidentKiB);
-    best.maxPrivateKiB = std::max(best.maxPrivateKiB, run.maxPrivateKiB);
-  }
-  const auto shortWindow = runQuietly(extract("50"));
+  // The history bytes of a run, known from one run of qtv.
+  auto historyOf = [&](const Run& run) {
+    removeHistoryFiles(folder);
+    extract(qtv, run);
+    auto files = historyFilesIn(folder);
+    removeHistoryFiles(folder);
+    return files;
+  };
+  auto floorOf = [&](const std::vector<std::pair<std::string, std::uintmax_t>>& history) {
+    return measure([&] {
+      for (const auto& path : results) readWhole(path);
+      for (const auto& [path, size] : history) writeHistoryBytes(path, size);
+    });
+  };
 
-  std::vector<std::string> historyFiles;
-  std::uintmax_t lines = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const auto extension = entry.path().extension().string();
-    if (extension == ".dep" || extension == ".vit" || extension == ".faz" || extension == ".acc") {
-      historyFiles.push_back(entry.path().string());
+  const std::vector<std::string> all{"--quantities", "d,v,a,p", "--directions", "x,y,z"};
+  const std::vector<Run> runs{
+      {"2 nodes, all quantities and directions", {"--nodes", "22,192", all[0], all[1], all[2], all[3]}},
+      {"10 nodes, all quantities and directions",
+       {"--nodes", "22,41,60,78,96,116,135,154,172,192", all[0], all[1], all[2], all[3]}},
+  };
+
+  // ---- Page-cache states -------------------------------------------------------------------
+  const bool canDrop = dropPageCache();
+  struct State {
+    std::string name;
+    std::function<void()> prepare;
+  };
+  std::vector<State> states{{"just written (copied)", [&] { for (const auto& path : results) rewrite(path); }}};
+  if (canDrop) {
+    states.push_back({"read back from disk by the run itself", [] { dropPageCache(); }});
+    states.push_back({"read back by read() (cat)", [&] {
+                        dropPageCache();
+                        for (const auto& path : results) readWhole(path);
+                      }});
+  } else {
+    std::cout << "(the page cache cannot be dropped here: only the 'just written' and 'cached' states)\n";
+    states.push_back({"cached by read() (cat)", [&] { for (const auto& path : results) readWhole(path); }});
+  }
+  for (const Run& run : runs) {
+    const auto history = historyOf(run);
+    std::uintmax_t bytes = 0;
+    for (const auto& file : history) bytes += file.second;
+    std::cout << "\n" << run.name << ": " << history.size() << " files, " << bytes / 32 << " lines\n";
+    for (const State& state : states) {
+      state.prepare();
+      const Measurement floor = floorOf(history);
+      state.prepare();
+      const auto now = extract(qtv, run);
+      std::cout << "  " << state.name << ": floor " << std::fixed << std::setprecision(2) << floor.seconds
+                << " s, CPU " << floor.cpuSeconds << " s\n    qtv " << ratio(now, floor) << ", " << now.minorFaults
+                << " minor faults";
+      if (baseline) {
+        state.prepare();
+        const auto before = extract(*baseline, run);
+        std::cout << "\n    baseline " << ratio(before, floor) << ", " << before.minorFaults << " minor faults";
+      }
+      std::cout << ", peak RssAnon " << now.maxPrivateKiB << " KiB" << std::endl;
     }
+    removeHistoryFiles(folder);
   }
-  // The last runs wrote the short window: write the whole window again for the floor.
-  runQuietly(extract("500"));
-  for (const auto& path : historyFiles) lines += std::filesystem::file_size(path) / 32;
-  double floor = 1e9;
-  for (int i = 0; i < kRepeats; ++i) floor = std::min(floor, writeFloor(historyFiles));
 
-  std::cout << "history files: " << historyFiles.size() << ", history lines: " << lines << "\n"
-            << "qtv extract (best of " << kRepeats << "): " << best.seconds << " s, "
-            << best.seconds * 1e9 / static_cast<double>(lines) << " ns per history line\n"
-            << "writing the same bytes (best of " << kRepeats << "): " << floor << " s\n"
-            << "ratio to the write floor: " << best.seconds / floor << "\n"
-            << "private memory (peak RssAnon), whole window: " << best.maxPrivateKiB
-            << " KiB; window of a tenth: " << shortWindow.maxPrivateKiB << " KiB\n"
-            << "max RSS with the mapped results pages, whole window: " << best.maxResidentKiB
-            << " KiB; window of a tenth: " << shortWindow.maxResidentKiB << " KiB\n";
+  // ---- A memory cgroup of 256 MB (results 5 times its size) -----------------------------------
+  {
+    const Run dx{"--nodes all --quantities d --directions x", {"--nodes", "all", "--quantities", "d", "--directions", "x"}};
+    const auto history10 = historyOf(runs[1]);
+    const auto historyAll = historyOf(dx);
+    MemoryCgroup cgroup(std::uintmax_t{256} << 20);
+    if (!cgroup.entered() || !canDrop) {
+      std::cout << "\n(no writable memory cgroup or no page-cache drop: the 256 MB runs are skipped)\n";
+    } else {
+      std::cout << "\nin the memory cgroup " << cgroup.where() << " (256 MB), from disk:\n";
+      for (const auto& [run, history, withBaseline] :
+           {std::tuple{runs[1], history10, true}, std::tuple{dx, historyAll, false}}) {
+        dropPageCache();
+        const Measurement floor = floorOf(history);
+        dropPageCache();
+        const auto now = extract(qtv, run);
+        std::cout << "  " << run.name << ": floor " << std::fixed << std::setprecision(2) << floor.seconds
+                  << " s, CPU " << floor.cpuSeconds << " s\n    qtv " << ratio(now, floor);
+        if (baseline && withBaseline) {
+          dropPageCache();
+          std::cout << "\n    baseline " << ratio(extract(*baseline, run), floor);
+        }
+        std::cout << std::endl;
+      }
+    }
+    removeHistoryFiles(folder);
+  }
+
+  // ---- 100,000 nodes, few steps: 1.2 million history files -----------------------------------
+  const std::string big = folder + "-100k";
+  if (!fs::exists(big + "/u2.unf")) {
+    runQuietly({makecase, "--nodes", "100000", "--dof", "3", "--dt", "0.01", "--duration", "0.05", "--out", big});
+  }
+  const auto many = runQuietly({qtv, "extract", big, "--nodes", "all", all[0], all[1], all[2], all[3]});
+  const auto files = historyFilesIn(big).size();
+  std::cout << "\n100,000 nodes, all quantities and directions: " << files << " files in " << std::fixed
+            << std::setprecision(2) << many.seconds << " s (CPU " << many.cpuSeconds << " s), "
+            << static_cast<double>(files) / many.seconds << " files/s, peak RssAnon " << many.maxPrivateKiB << " KiB"
+            << std::endl;
+  removeHistoryFiles(big);
   return 0;
 }

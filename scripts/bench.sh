@@ -7,4 +7,9 @@ scripts/setup.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_GUI=OFF -DQTV_BENCH=ON
 cmake --build build/bench -j "$(nproc)" --target qtv qtv-makecase number_text_bench whole_run_bench
 build/bench/bench/number_text_bench
-build/bench/bench/whole_run_bench build/bench/src/qtv build/bench/tools/makecase/qtv-makecase build/bench-case
+# BASELINE=path/to/an/earlier/qtv adds it to the whole-run comparison.
+build/bench/bench/whole_run_bench build/bench/src/qtv build/bench/tools/makecase/qtv-makecase build/bench-case ${BASELINE:+"$BASELINE"}
+# The plot painter needs Qt, so it has a build of its own.
+cmake -S . -B build/bench-gui -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_GUI=ON -DQTV_BENCH=ON
+cmake --build build/bench-gui -j "$(nproc)" --target plot_bench
+QT_QPA_PLATFORM=offscreen build/bench-gui/bench/plot_bench

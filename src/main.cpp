@@ -7,14 +7,37 @@
 #include "driver/exit_status.h"
 #include "driver/extract_command.h"
 #include "driver/info_command.h"
+#include "driver/peaks_command.h"
+#include "driver/plot_command.h"
 #include "driver/run.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/program_end.h"
 #include "platform/stdio/floating_point_mode.h"
+#include "platform/stdio/process_resources.h"
 #include "platform/stdio/stdio_console.h"
 #include "interactive_platform.h"
+#if QTV_WITH_QT
+#include "view/plot_file.h"
+#include "view/view_command.h"
+#endif
+
+namespace {
+
+// The options that choose histories as a user does in the dialog, for peaks and plot.
+void addSelectionOptions(CLI::App& command, qtv::ExtractOptions& selection) {
+  command.add_option("--nodes", selection.nodes, "node numbers and ranges (2,5,10-20) or 'all'")->required();
+  command.add_option("--start", selection.start, "Start Time as typed in the dialog (default 0.0)");
+  command.add_option("--end", selection.end, "End Time as typed in the dialog (default TT)");
+  command.add_option("--every", selection.every, "Step Frequency as typed in the dialog (default 1)");
+  command.add_option("--quantities", selection.quantities, "d,v,a (and p for plot) or their long names (default d)");
+  command.add_option("--directions", selection.directions, "x,y,z; z only with three degrees of freedom per node");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   qtv::setFlushToZeroMode();
+  const std::size_t openFileLimit = qtv::raiseOpenFileLimit();
 
   CLI::App app{"QTV: motion histories of selected nodes from the results of a dynamic analysis.\n"
                "Without a subcommand it runs interactively: choose the work directory, then the nodes,\n"
@@ -39,7 +62,14 @@ int main(int argc, char** argv) {
                              "displacement,velocity,acceleration,phase or d,v,a,p (default displacement)");
   extractCommand->add_option("--directions", extract.directions,
                              "x,y,z; z only with three degrees of freedom per node (default y, or z with three)");
+  extractCommand->add_flag("--quiet", extract.quiet, "leave out the console lines of each node and file");
+  extractCommand->add_option("--out", extract.out, "write the history files into this folder (default WORKDIR)");
 
+  extractCommand
+      ->add_option_function<std::string>(
+          "--format", [&extract](const std::string& format) { extract.csv = format == "csv"; },
+          "history (the .dep/.vit/.faz/.acc files, the default) or csv (one <node>.csv per node)")
+      ->check(CLI::IsMember({"history", "csv"}));
   extractCommand->footer(
       "Examples:\n"
       "  qtv extract work --nodes 2-6 --quantities d,v,a,p --directions x,y\n"
@@ -55,6 +85,42 @@ int main(int argc, char** argv) {
   infoCommand->add_option("WORKDIR", infoDirectory, "work directory holding comdin.dat")->required();
   infoCommand->add_flag("--json", infoJson, "every field of the description as JSON");
 
+  qtv::PeaksOptions peaks;
+  bool peaksCsv = false, peaksJson = false;
+  auto* peaksCommand = app.add_subcommand(
+      "peaks", "Print the maximum, minimum, peak |value| (each with its time) and RMS of the chosen histories.");
+  peaksCommand->add_option("WORKDIR", peaks.workDirectories, "one or more work directories")->required();
+  addSelectionOptions(*peaksCommand, peaks.selection);
+  auto* csvFlag = peaksCommand->add_flag("--csv", peaksCsv, "comma-separated values with a header line");
+  peaksCommand->add_flag("--json", peaksJson, "a JSON array of one object per history")->excludes(csvFlag);
+  peaksCommand->footer(
+      "Examples:\n"
+      "  qtv peaks work --nodes 2-6 --quantities d,v,a --directions x,y\n"
+      "  qtv peaks run1 run2 run3 --nodes 12 --quantities a --json\n"
+      "The figures are those of the history lines the same choices would write; times of the first\n"
+      "step where each occurs. Notices about corrected times go to standard error.");
+
+#if QTV_WITH_QT
+  qtv::ExtractOptions plot;
+  std::string plotFile;
+  std::string plotSizeText = "1600x900";
+  auto* plotCommand = app.add_subcommand("plot", "Draw the chosen histories into a PNG, SVG or PDF file, without a display.");
+  plotCommand->add_option("WORKDIR", plot.workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")
+      ->required();
+  addSelectionOptions(*plotCommand, plot);
+  plotCommand->add_option("-o,--output", plotFile, "FILE.png, FILE.svg or FILE.pdf")->required();
+  plotCommand->add_option("--size", plotSizeText, "WIDTHxHEIGHT in pixels (points for PDF)")->capture_default_str();
+  plotCommand->footer(
+      "One panel per quantity, a line per node and direction, each line's peak marked with its value;\n"
+      "p draws the phase plane (velocity against displacement).\n"
+      "  qtv plot work --nodes 6,12 --quantities d,a --directions x -o response.png");
+
+  std::string viewDirectory;
+  auto* viewCommand = app.add_subcommand(
+      "view", "Open the history viewer: plots of chosen nodes read from the results files, zoom, peaks, export.");
+  viewCommand->add_option("WORKDIR", viewDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")->required();
+#endif
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -67,8 +133,26 @@ int main(int argc, char** argv) {
       [&] {
         if (*extractCommand) {
           qtv::StdioConsole console(stdin, stdout);
+          extract.progressLine = qtv::standardErrorIsTerminal();
+          // Room for the results files, the standard streams and what the libraries open.
+          if (openFileLimit > 64) extract.budget.openFiles = openFileLimit - 32;
           return qtv::runExtract(extract, console, files, std::cerr);
         }
+        if (*peaksCommand) {
+          peaks.format = peaksCsv ? qtv::PeaksFormat::Csv : peaksJson ? qtv::PeaksFormat::Json : qtv::PeaksFormat::Table;
+          qtv::StdioConsole notices(stdin, stderr);
+          return qtv::runPeaks(peaks, notices, files, std::cout, std::cerr);
+        }
+#if QTV_WITH_QT
+        if (*plotCommand) {
+          if (!qtv::isPlotFileName(plotFile)) throw qtv::UsageError("-o: '" + plotFile + "' does not end in .png, .svg or .pdf");
+          const auto [width, height] = qtv::plotSize(plotSizeText);
+          qtv::StdioConsole notices(stdin, stderr);
+          qtv::writePlotFile(qtv::collectPlotFigure(plot, notices, files, std::cerr), plotFile, width, height);
+          return 0;
+        }
+        if (*viewCommand) return qtv::runViewer(argc, argv, viewDirectory, files, std::cerr);
+#endif
         if (*infoCommand) return qtv::runInfoCommand(files, infoDirectory, infoJson, std::cout);
         return qtv::runInteractiveOnThisMachine(argc, argv, files);
       },

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <optional>
 #include <span>
 #include <set>
 #include <vector>
@@ -9,6 +13,8 @@
 #include "dialog/dialog_template.h"
 #include "dialog/node_selection.h"
 #include "dialog/parameter_validation.h"
+#include "driver/csv_files.h"
+#include "driver/progress_line.h"
 #include "driver/run.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
@@ -43,6 +49,35 @@ class RefusingMessageBox : public MessageBox {
  private:
   std::ostream& errors_;
 };
+
+// The progress line and the console may share a terminal: the progress line is taken away
+// before a console line is written, and drawn again by the next progress.
+class ConsoleBesideProgress : public Console {
+ public:
+  ConsoleBesideProgress(Console& console, ProgressLine& progress) : console_(console), progress_(progress) {}
+  void writeLine(std::string_view text) override {
+    progress_.erase();
+    console_.writeLine(text);
+  }
+  void writePrompt(std::string_view text) override {
+    progress_.erase();
+    console_.writePrompt(text);
+  }
+  std::optional<std::string> readLine() override { return console_.readLine(); }
+  void waitForKey() override { console_.waitForKey(); }
+
+ private:
+  Console& console_;
+  ProgressLine& progress_;
+};
+
+// "qtv extract: 24 files written, 1200024 lines, 38400768 bytes, 0.61 s"
+std::string summaryLine(const ExtractionSummary& summary, double seconds) {
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed, 2).ptr;
+  return "qtv extract: " + std::to_string(summary.files) + " files written, " + std::to_string(summary.lines) +
+         " lines, " + std::to_string(summary.bytes) + " bytes, " + std::string(text.data(), end) + " s";
+}
 
 // The names of a list, without the blanks around them, in lower case.
 std::vector<std::string> splitList(std::string_view list) {
@@ -114,12 +149,12 @@ DialogScript userActions(const ExtractOptions& options, const AnalysisDescriptio
 
 }  // namespace
 
-int runExtract(const ExtractOptions& options, Console& console, FileSystem& files, std::ostream& errors) {
+AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
+                                        FileSystem& files, std::ostream& errors) {
   if (!requiredFilesExist(files, options.workDirectory)) {
     throw UsageError(printableText(options.workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
   }
-  RunParameters parameters;
-  const AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters);
+  AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters);
   // The nodes are typed as into the list's selection box, so they name the same items there.
   ScriptedDialog dialog({userActions(options, description)}, false, selectedPositions);
   ScriptedFileOpenBox noFileBox;
@@ -130,7 +165,39 @@ int runExtract(const ExtractOptions& options, Console& console, FileSystem& file
   } catch (const UsageError& error) {
     throw UsageError(std::string("--nodes: ") + error.what());  // only the node text can be refused here
   }
-  produceHistoryFiles(files, options.workDirectory, description, parameters, console);
+  return description;
+}
+
+int runExtract(const ExtractOptions& options, Console& console, FileSystem& files, std::ostream& errors) {
+  const auto start = std::chrono::steady_clock::now();
+  // A folder that is not a work directory is reported before a wrong --out.
+  if (options.out && requiredFilesExist(files, options.workDirectory) && !files.isDirectory(*options.out)) {
+    throw UsageError(printableText("--out: '" + *options.out + "' is not a folder"));
+  }
+  RunParameters parameters;
+  const AnalysisDescription description = chooseRunParameters(options, parameters, console, files, errors);
+  if (options.csv) {
+    produceCsvFiles(files, options.workDirectory, options.out.value_or(options.workDirectory), description,
+                    parameters, console, !options.quiet);
+    return 0;
+  }
+
+  ProductionSettings settings{options.out.value_or(""), !options.quiet, options.budget};
+  std::optional<ProgressLine> progress;
+  std::optional<ConsoleBesideProgress> consoleBesideProgress;
+  if (options.progressLine) {
+    progress.emplace(errors, [] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    });
+    settings.progress = &*progress;
+    consoleBesideProgress.emplace(console, *progress);
+  }
+  const ExtractionSummary summary =
+      produceHistoryFiles(files, options.workDirectory, description, parameters,
+                          consoleBesideProgress ? *consoleBesideProgress : console, settings);
+  progress.reset();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  errors << summaryLine(summary, elapsed.count()) << '\n';
   return 0;
 }
 

@@ -5,6 +5,10 @@
 #include <ostream>
 #include <string>
 
+#include "history/node_history.h"
+#include "history/run_parameters.h"
+#include "input/analysis_description.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 
 namespace qtv {
@@ -17,10 +21,23 @@ struct ExtractOptions {
   std::optional<std::string> every;
   std::optional<std::string> quantities;  // "displacement,velocity,acceleration,phase" or "d,v,a,p"
   std::optional<std::string> directions;  // "x,y,z"
+  bool quiet = false;                     // without the per-node and per-file console lines
+  std::optional<std::string> out = {};    // the folder for the history files
+  // Set by main from the machine, not from options:
+  bool progressLine = false;  // standard error is a terminal
+  ExtractionBudget budget = {};
+  bool csv = false;                       // one CSV file per node instead of the history files
 };
 
+// Plays the options into a scripted dialog and validates the choices as an interactive run
+// does, its notices going to `console`: the description read and the parameters of the run.
+// Throws as runExtract does.
+AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
+                                        FileSystem& files, std::ostream& errors);
+
 // Runs the extraction with the console lines of an interactive run from the validation notices
-// to " *QTV finished". Returns 0; throws UsageError (status 2), FatalError (status 1), or
+// to " *QTV finished", then writes the summary line to `errors` (with the progress line before
+// it when asked for). Returns 0; throws UsageError (status 2), FatalError (status 1), or
 // ProgramEnd (status 2) after a choice the dialog would refuse, whose text goes to `errors`.
 int runExtract(const ExtractOptions& options, Console& console, FileSystem& files, std::ostream& errors);
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
+#include "platform/memory/faulty_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "platform/scripted/scripted_platform.h"
@@ -18,10 +22,11 @@ using test::WorkDirectoryFixture;
 
 struct Extract {
   explicit Extract(ExtractOptions given) : options(std::move(given)) {}
-  int run() { return runExtract(options, console, files, errors); }
+  int run() { return run(files); }
+  int run(FileSystem& fileSystem) { return runExtract(options, console, fileSystem, errors); }
   ExtractOptions options;
-  RecordingConsole console;
   PosixFileSystem files;
+  RecordingConsole console;
   std::ostringstream errors;
 };
 
@@ -133,6 +138,76 @@ TEST(ExtractCommand, UsageErrorsNameWhatIsWrong) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
     EXPECT_TRUE(historyFiles(work).empty());
+  }
+}
+
+// --out writes the files into another folder and the console names them there; --quiet leaves
+// out the lines of each node and file; the summary line ends every run on standard error.
+TEST(ExtractCommand, OutQuietAndTheSummaryLine) {
+  WorkDirectoryFixture work;
+  work.writeCase(fiveNodes());
+  WorkDirectoryFixture out;
+  const std::regex summary("qtv extract: 4 files written, 24 lines, 768 bytes, [0-9]+\\.[0-9][0-9] s\n");
+  for (const bool quiet : {false, true}) {
+    Extract extract({work.path(), "2-3", std::nullopt, std::nullopt, std::nullopt, "d,a", "x"});
+    extract.options.out = out.path();
+    extract.options.quiet = quiet;
+
+    EXPECT_EQ(extract.run(), 0);
+
+    const std::string folder = out.path() + "/";
+    const std::vector<std::string> nodeLines{
+        " Node 2:", " x: " + folder + "2x.dep", " x: " + folder + "2x.acc", " * Working for node 2 ...",
+        " Node 3:", " x: " + folder + "3x.dep", " x: " + folder + "3x.acc", " * Working for node 3 ..."};
+    std::vector<std::string> expected{" No. of Selected Nodes = 2", " Creating Files:"};
+    if (!quiet) expected.insert(expected.end(), nodeLines.begin(), nodeLines.end());
+    expected.push_back(" *QTV finished");
+    EXPECT_EQ(extract.console.lines, expected);
+    EXPECT_EQ(out.entries(), (std::vector<std::string>{"2x.acc", "2x.dep", "3x.acc", "3x.dep"}));
+    EXPECT_TRUE(historyFiles(work).empty());
+    EXPECT_EQ(out.readText("3x.dep").size(), 6u * 32u);
+    EXPECT_TRUE(std::regex_match(extract.errors.str(), summary)) << extract.errors.str();
+  }
+
+  Extract notAFolder({work.path(), "2", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+  notAFolder.options.out = work.file("u01.unf");
+  try {
+    notAFolder.run();
+    ADD_FAILURE() << "--out accepted a file";
+  } catch (const UsageError& error) {
+    EXPECT_EQ(std::string(error.what()), "--out: '" + work.file("u01.unf") + "' is not a folder");
+  }
+}
+
+// The analysis is run again while the extraction reads its results: u01.unf ends early (or a
+// read fails). One error naming the file, no old history file lost, no temporary file left.
+TEST(ExtractCommand, AResultsFileThatChangesDuringTheRunIsAnErrorNamingIt) {
+  const struct {
+    FileError error;
+    std::string message;  // after the path
+  } cases[] = {
+      {kShortRead, ": the file ends at byte "},
+      {EIO, ": cannot read: " + std::string(std::strerror(EIO))},
+  };
+  for (const auto& c : cases) {
+    WorkDirectoryFixture work;
+    work.writeCase(fiveNodes());
+    for (const char* name : {"2x.dep", "3y.vit", "5x.acc"}) work.writeText(name, "old\r\n");
+    Extract extract({work.path(), "2-5", std::nullopt, std::nullopt, std::nullopt, "d,v,a", "x,y"});
+    extract.options.budget.openFiles = 6;     // one node a group
+    extract.options.budget.blockBytes = 480;  // one step a read
+    FaultyFileSystem faulty(extract.files);
+    faulty.fail(FileCall::Read, 7, c.error);
+
+    std::string message;
+    try {
+      extract.run(faulty);
+    } catch (const FatalError& error) {
+      message = error.what();
+    }
+    EXPECT_EQ(message.substr(0, work.file("u01.unf").size() + c.message.size()), work.file("u01.unf") + c.message);
+    for (const char* name : {"2x.dep", "3y.vit", "5x.acc"}) EXPECT_EQ(work.readText(name), "old\r\n") << name;
+    EXPECT_EQ(historyFiles(work), (std::vector<std::string>{"2x.dep", "3y.vit", "5x.acc"}));
   }
 }
 

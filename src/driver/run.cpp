@@ -58,18 +58,22 @@ AnalysisDescription readDescriptionForRun(FileSystem& files, const std::string& 
   return description;
 }
 
-void produceHistoryFiles(FileSystem& files, const std::string& workDirectory,
-                         const AnalysisDescription& description, const RunParameters& parameters,
-                         Console& console) {
+ExtractionSummary produceHistoryFiles(FileSystem& files, const std::string& workDirectory,
+                                      const AnalysisDescription& description, const RunParameters& parameters,
+                                      Console& console, const ProductionSettings& settings) {
   const bool romanian = romanianFlag(description.languageText);
   console.writeLine(selectedNodesLine(romanian, parameters.selectedCount));
   console.writeLine(" " + std::string(creatingFilesText(romanian)));
   ResultsFiles results(files, workDirectory, description.dofPerNode);
-  ExtractionContext context{workDirectory, description, parameters, results, console, romanian, files};
-  for (std::int32_t i = 0; i < parameters.selectedCount; ++i) {
-    extractNodeHistory(context, parameters.selectedNodes[static_cast<std::size_t>(i)]);
-  }
+  const std::string& historyDirectory =
+      settings.historyDirectory.empty() ? workDirectory : settings.historyDirectory;
+  ExtractionContext context{historyDirectory, description, parameters, results, console, romanian, files};
+  context.nodeLines = settings.nodeLines;
+  context.budget = settings.budget;
+  context.progress = settings.progress;
+  const ExtractionSummary summary = extractNodeHistories(context);
   console.writeLine(" *QTV finished");
+  return summary;
 }
 
 int runInteractive(Platform& platform, std::ostream& errors) {

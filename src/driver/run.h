@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "history/node_history.h"
 #include "history/run_parameters.h"
 #include "input/analysis_description.h"
 #include "platform/platform.h"
@@ -13,14 +14,23 @@ namespace qtv {
 // exit status; a fatal error is written to `errors` as one line (status 1).
 int runInteractive(Platform& platform, std::ostream& errors);
 
+// How the history files of a run are produced; the interactive run takes the defaults.
+struct ProductionSettings {
+  std::string historyDirectory;  // where the history files go; empty: the work directory
+  bool nodeLines = true;         // the per-node and per-file console lines
+  ExtractionBudget budget = {};
+  PassProgress* progress = nullptr;
+};
+
 // Reads the analysis description and creates the run parameters' node table for it.
 AnalysisDescription readDescriptionForRun(FileSystem& files, const std::string& workDirectory,
                                           RunParameters& parameters);
 
 // The production stage: the node-count line, "Creating Files:", both results files opened,
-// every selected node's history files, " *QTV finished". Throws FatalError.
-void produceHistoryFiles(FileSystem& files, const std::string& workDirectory,
-                         const AnalysisDescription& description, const RunParameters& parameters,
-                         Console& console);
+// every selected node's history files, " *QTV finished". Returns what was written; throws
+// FatalError.
+ExtractionSummary produceHistoryFiles(FileSystem& files, const std::string& workDirectory,
+                                      const AnalysisDescription& description, const RunParameters& parameters,
+                                      Console& console, const ProductionSettings& settings = {});
 
 }  // namespace qtv

@@ -16,9 +16,7 @@ namespace qtv {
 namespace {
 
 constexpr std::array<std::string_view, 4> kExtensions{".dep", ".vit", ".faz", ".acc"};
-constexpr std::size_t kLineLength = 2 * kHistoryFieldWidth + 2;
-// A whole number of lines, so a flush never splits one.
-constexpr std::size_t kBufferSize = 2048 * kLineLength;
+static_assert(HistoryFile::kLineLength == 2 * kHistoryFieldWidth + 2);
 
 // The folder a path lies in: "." for a bare name.
 std::string folderOf(const std::string& path) {
@@ -40,8 +38,11 @@ std::string historyFileName(std::string_view nodeText, int direction, Quantity q
   return name;
 }
 
-HistoryFile::HistoryFile(FileSystem& files, std::string path)
-    : files_(files), path_(std::move(path)), buffer_(std::make_unique<char[]>(kBufferSize)) {
+HistoryFile::HistoryFile(FileSystem& files, std::string path, std::size_t bufferLines)
+    : files_(files),
+      path_(std::move(path)),
+      bufferSize_(std::max<std::size_t>(bufferLines, 1) * kLineLength),
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
   // The new content goes to a fresh file beside the old one, so that the old file stays whole
   // until the new one is complete.
   if (const FileError error = files_.createTemporaryFile(path_ + ".tmp", temporaryPath_, file_)) {
@@ -55,15 +56,26 @@ HistoryFile::~HistoryFile() {
   if (!temporaryPath_.empty()) files_.remove(temporaryPath_);
 }
 
-void HistoryFile::writeLine(float first, float second) {
-  if (used_ == kBufferSize) flush();
+void HistoryFile::writeLine(const char* firstField, const char* secondField) {
+  if (used_ == bufferSize_) flush();
   char* line = buffer_.get() + used_;
-  formatHistoryField(first, line);
-  formatHistoryField(second, line + kHistoryFieldWidth);
+  std::memcpy(line, firstField, kHistoryFieldWidth);
+  std::memcpy(line + kHistoryFieldWidth, secondField, kHistoryFieldWidth);
   line[2 * kHistoryFieldWidth] = '\r';
   line[2 * kHistoryFieldWidth + 1] = '\n';
   used_ += kLineLength;
   receivedLine_ = true;
+}
+
+void HistoryFile::writeText(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == bufferSize_) flush();
+    const std::size_t part = std::min(text.size(), bufferSize_ - used_);
+    std::memcpy(buffer_.get() + used_, text.data(), part);
+    used_ += part;
+    text.remove_prefix(part);
+    receivedLine_ = true;
+  }
 }
 
 void HistoryFile::flush() {

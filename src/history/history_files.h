@@ -29,14 +29,21 @@ std::string historyFileName(std::string_view nodeText, int direction, Quantity q
 // file.
 class HistoryFile {
  public:
-  HistoryFile(FileSystem& files, std::string path);
+  // Length of every line: two fields and CR LF.
+  static constexpr std::size_t kLineLength = 32;
+  // The buffer holds `bufferLines` lines (at least one), so a flush never splits a line.
+  HistoryFile(FileSystem& files, std::string path, std::size_t bufferLines = 2048);
   ~HistoryFile();
   HistoryFile(const HistoryFile&) = delete;
   HistoryFile& operator=(const HistoryFile&) = delete;
 
   const std::string& path() const { return path_; }
-  // Appends one line: the two fields and CR LF. No system call or allocation per line.
-  void writeLine(float first, float second);
+  // Appends one line: two 15-character history fields (formatHistoryField) and CR LF. No
+  // system call or allocation per line.
+  void writeLine(const char* firstField, const char* secondField);
+  // Appends text as it is, through the same buffer: the rows of a CSV file. A file is written
+  // either by writeLine or by writeText, never by both.
+  void writeText(std::string_view text);
   // Writes what is buffered, makes it durable and closes the temporary file; a second call
   // does nothing.
   void close();
@@ -55,6 +62,7 @@ class HistoryFile {
   std::string temporaryPath_;  // empty once the temporary file is gone (moved or removed)
   std::unique_ptr<WritableFile> file_;
   bool receivedLine_ = false;
+  std::size_t bufferSize_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };

@@ -12,10 +12,19 @@
 #include "platform/memory/memory_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
+#include "text/number_text.h"
 #include "temporary_directory.h"
 
 namespace qtv {
 namespace {
+
+// One line of two numbers, formatted as the extraction formats them.
+void writeNumbers(HistoryFile& file, float first, float second) {
+  char fields[2 * kHistoryFieldWidth];
+  formatHistoryField(first, fields);
+  formatHistoryField(second, fields + kHistoryFieldWidth);
+  file.writeLine(fields, fields + kHistoryFieldWidth);
+}
 
 using test::fatalMessage;
 using Paths = std::vector<std::string>;
@@ -64,9 +73,9 @@ class HistoryFileTest : public ::testing::Test {
 TEST_F(HistoryFileTest, WritesTwoFieldsAndCrLfPerLine) {
   HistoryFile file(memory, "/w/12x.dep");
   EXPECT_EQ(file.path(), "/w/12x.dep");
-  file.writeLine(0.0f, 0.0f);
-  file.writeLine(0.2f, -0.0015f);
-  file.writeLine(1.5f, 12.5f);
+  writeNumbers(file, 0.0f, 0.0f);
+  writeNumbers(file, 0.2f, -0.0015f);
+  writeNumbers(file, 1.5f, 12.5f);
   putOneInPlace(file);
   EXPECT_EQ(memory.contents("/w/12x.dep"),
             "  0.0000000E+00  0.0000000E+00\r\n"
@@ -81,10 +90,10 @@ TEST_F(HistoryFileTest, KeepsEveryLineAcrossManyFlushes) {
   HistoryFile file(memory, "/w/1x.vit");
   for (int i = 0; i < 5001; ++i) {
     if (i % 2 == 0) {
-      file.writeLine(0.0f, 0.0f);
+      writeNumbers(file, 0.0f, 0.0f);
       expected += even;
     } else {
-      file.writeLine(1.5f, 12.5f);
+      writeNumbers(file, 1.5f, 12.5f);
       expected += kNewLine;
     }
   }
@@ -97,7 +106,7 @@ TEST_F(HistoryFileTest, KeepsEveryLineAcrossManyFlushes) {
 TEST_F(HistoryFileTest, ReplacesALongerOldFileWhenPutInPlace) {
   memory.addFile("/w/3y.acc", kOldText);
   HistoryFile file(memory, "/w/3y.acc");
-  file.writeLine(1.5f, 12.5f);
+  writeNumbers(file, 1.5f, 12.5f);
   file.close();
   EXPECT_EQ(memory.contents("/w/3y.acc"), kOldText);
   putOneInPlace(file);
@@ -127,7 +136,7 @@ TEST_F(HistoryFileTest, TheNewFileGetsTheModeAndOwnerOfTheOldOne) {
   HistoryFile replacing(memory, "/w/1x.dep");
   HistoryFile creating(memory, "/w/1z.dep");
   HistoryFile overLink(memory, "/w/1y.dep");
-  for (HistoryFile* file : {&replacing, &creating, &overLink}) file->writeLine(1.5f, 12.5f);
+  for (HistoryFile* file : {&replacing, &creating, &overLink}) writeNumbers(*file, 1.5f, 12.5f);
   HistoryFile* const files[] = {&replacing, &creating, &overLink};
   putInPlace(files);
 
@@ -154,8 +163,8 @@ TEST_F(HistoryFileTest, DestroyedBeforeItIsPutInPlaceLeavesTheOldFileAlone) {
   {
     HistoryFile replacing(memory, "/w/5x.dep");
     HistoryFile creating(memory, "/w/5y.dep");
-    replacing.writeLine(1.5f, 12.5f);
-    creating.writeLine(1.5f, 12.5f);
+    writeNumbers(replacing, 1.5f, 12.5f);
+    writeNumbers(creating, 1.5f, 12.5f);
     replacing.close();
   }
   EXPECT_EQ(memory.contents("/w/5x.dep"), kOldText);
@@ -224,7 +233,7 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
       for (const std::string& name : names) {
         nodeFiles.push_back(std::make_unique<HistoryFile>(files, name));
         pointers.push_back(nodeFiles.back().get());
-        nodeFiles.back()->writeLine(1.5f, 12.5f);
+        writeNumbers(*nodeFiles.back(), 1.5f, 12.5f);
       }
       putInPlace(pointers);
     });
@@ -247,8 +256,8 @@ TEST_F(HistoryFileTest, SyncsEveryFileBeforeTheRenamesAndTheFolderOnceAfter) {
   FaultyFileSystem files(memory);
   HistoryFile a(files, "/w/2x.dep");
   HistoryFile b(files, "/w/2y.dep");
-  a.writeLine(1.5f, 12.5f);
-  b.writeLine(1.5f, 12.5f);
+  writeNumbers(a, 1.5f, 12.5f);
+  writeNumbers(b, 1.5f, 12.5f);
   HistoryFile* const nodeFiles[] = {&a, &b};
   putInPlace(nodeFiles);
   const Paths expected{"create /w/2x.dep.tmp1", "create /w/2y.dep.tmp2",
@@ -278,8 +287,8 @@ TEST(HistoryFileOnDiskTest, KeepsTheOldModeAndGivesANewFileTheUsualOne) {
   {
     HistoryFile replacing(files, directory.file("9x.dep"));
     HistoryFile creating(files, directory.file("9y.dep"));
-    replacing.writeLine(0.0f, 0.0f);
-    creating.writeLine(0.0f, 0.0f);
+    writeNumbers(replacing, 0.0f, 0.0f);
+    writeNumbers(creating, 0.0f, 0.0f);
     HistoryFile* const nodeFiles[] = {&replacing, &creating};
     putInPlace(nodeFiles);
   }

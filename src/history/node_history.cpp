@@ -1,124 +1,111 @@
 #include "history/node_history.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <optional>
+#include <exception>
+#include <memory>
+#include <vector>
 
-#include "history/node_messages.h"
-#include "text/language.h"
-#include "history/history_files.h"
-#include "text/number_text.h"
-#include "input/work_directory.h"
+#include "history/node_history_files.h"
+#include "history/step_window.h"
+#include "history/window_records.h"
+#include "platform/program_end.h"
 
 namespace qtv {
 
 namespace {
 
-constexpr std::size_t kQuantityCount = 4;
-constexpr std::size_t kMaxDirections = 3;
+// What a file's buffer, name texts and handle cost beside the buffer.
+constexpr std::size_t kFileOverheadBytes = 512;
+constexpr std::size_t kMaxBufferLines = 2048;
 
-// One open file and where its two numbers come from at each step.
-struct Output {
-  HistoryFile* file;
-  const float* first;
-  const float* second;
-};
-
-// trunc(tStart / DT) as a step index. A quotient beyond every file (or not a number, from a DT
-// that the processor treats as zero) is clamped, so the conversion stays defined and the first
-// read reports the missing record.
-std::int64_t firstStepIndex(float quotient) {
-  constexpr float kLimit = 0x1p62f;
-  if (!(std::fabs(quotient) < kLimit)) {
-    return quotient < 0 ? -static_cast<std::int64_t>(kLimit) : static_cast<std::int64_t>(kLimit);
-  }
-  return static_cast<std::int64_t>(quotient);
+std::size_t chosenFilesPerNode(const RunParameters& parameters, std::int32_t dofPerNode) {
+  const std::size_t quantities = std::size_t{parameters.wantDisplacement} + parameters.wantVelocity +
+                                 parameters.wantPhasePlane + parameters.wantAcceleration;
+  const auto directions = static_cast<std::size_t>(std::count(
+      parameters.wantDirection.begin(),
+      parameters.wantDirection.begin() + std::clamp(dofPerNode, 0, 3), true));
+  return quantities * directions;
 }
 
 }  // namespace
 
-void extractNodeHistory(ExtractionContext& context, std::int32_t node) {
+ExtractionSummary extractNodeHistories(ExtractionContext& context) {
   const AnalysisDescription& description = context.description;
   const RunParameters& parameters = context.parameters;
-  const std::int32_t dofPerNode =
-      std::clamp(description.dofPerNode, 0, static_cast<std::int32_t>(kMaxDirections));
+  const ExtractionBudget& budget = context.budget;
+  const std::span<const std::int32_t> nodes(parameters.selectedNodes.data(),
+                                            static_cast<std::size_t>(std::max(parameters.selectedCount, 0)));
 
-  const std::string nodeText = integerText(node);
-  context.console.writeLine(nodeLine(context.romanian, nodeText));
+  const StepWindow window(parameters.tStart, parameters.tEnd, description.DT, parameters.stepFrequency);
+  const WindowRecords records(context.results, parameters, window, description.nodeCount);
+  // Without a wanted quantity nothing is read, so nothing can be missing.
+  const bool walks = records.readsAny();
 
-  // Values of the current step: u01.unf gives displacements then velocities.
-  std::array<float, 2 * kMaxDirections> displacementsAndVelocities{};
-  std::array<float, kMaxDirections> accelerations{};
-  const float* displacement = displacementsAndVelocities.data();
-  const float* velocity = displacement + dofPerNode;
-  float stepTime = 0;
-
-  const std::array<bool, kQuantityCount> wanted{parameters.wantDisplacement,
-                                                parameters.wantVelocity, parameters.wantPhasePlane,
-                                                parameters.wantAcceleration};
-  // The second number of a line, by quantity; the first is the step's time, except in the
-  // phase plane, where it is the displacement.
-  const std::array<const float*, kQuantityCount> secondValues{displacement, velocity, velocity,
-                                                              accelerations.data()};
-  // [quantity][direction - 1]; opening order is also the order of the lines of a step.
-  std::array<std::array<std::optional<HistoryFile>, kMaxDirections>, kQuantityCount> files;
-  std::array<Output, kQuantityCount * kMaxDirections> outputs{};
-  std::size_t outputCount = 0;
-  for (std::size_t q = 0; q < kQuantityCount; ++q) {
-    if (!wanted[q]) continue;
-    const auto quantity = static_cast<Quantity>(q);
-    const bool phasePlane = quantity == Quantity::PhasePlane;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(dofPerNode); ++i) {
-      if (!parameters.wantDirection[i]) continue;
-      const int direction = static_cast<int>(i) + 1;
-      HistoryFile& file = files[q][i].emplace(
-          context.files, workDirectoryFile(context.workDirectory, historyFileName(nodeText, direction, quantity)));
-      outputs[outputCount++] = {&file, phasePlane ? displacement + i : &stepTime,
-                                secondValues[q] + i};
-      context.console.writeLine(phasePlane ? "    " + file.path()
-                                           : std::string(" ") + "xyz"[i] + ": " + file.path());
+  // The run ends at the first node whose walk would miss a record; its lines still come.
+  std::size_t failing = nodes.size();
+  if (walks) {
+    for (std::size_t i = 0; i < nodes.size() && failing == nodes.size(); ++i) {
+      if (records.firstMissingRecord(nodes[i])) failing = i;
     }
   }
-  context.console.writeLine(workingForNodeLine(context.romanian, node));
+  const std::size_t end = std::min(failing + 1, nodes.size());
+  const std::int64_t visitedSteps = walks && failing > 0 ? records.visitedSteps(nodes[0]) : 0;
+  const ExtractionPass pass(records.u01(), records.u2(), description.nodeCount, description.dofPerNode, window,
+                            visitedSteps, budget.blockBytes);
 
-  const bool readsDisplacementsAndVelocities =
-      parameters.wantDisplacement || parameters.wantVelocity || parameters.wantPhasePlane;
-  const bool readsAccelerations = parameters.wantAcceleration;
-  // Without a read the walk has no effect, so it is not made.
-  if (readsDisplacementsAndVelocities || readsAccelerations) {
-    const float DT = description.DT;
-    // All time arithmetic in single precision; a step's time is computed from its index, never
-    // accumulated, so the times carry no growing error.
-    for (std::int64_t stepIndex = firstStepIndex(parameters.tStart / DT);;
-         stepIndex += parameters.stepFrequency) {
-      stepTime = static_cast<float>(stepIndex) * DT;
-      if (stepTime > parameters.tEnd) break;
-      if (readsDisplacementsAndVelocities) {
-        context.results.displacementsAndVelocities.readRecord(
-            stepIndex, node, description.nodeCount, displacementsAndVelocities.data(),
-            2 * dofPerNode);
-      }
-      if (readsAccelerations) {
-        context.results.accelerations.readRecord(stepIndex, node, description.nodeCount,
-                                                 accelerations.data(), dofPerNode);
-      }
-      for (std::size_t k = 0; k < outputCount; ++k) {
-        outputs[k].file->writeLine(*outputs[k].first, *outputs[k].second);
-      }
-    }
-  }
+  // Groups as large as the open-file limit and the buffer budget allow, at least one node.
+  const std::size_t filesPerNode = chosenFilesPerNode(parameters, description.dofPerNode);
+  // A buffer holds the whole history when it is short, and one node's buffers fit the budget.
+  const std::size_t budgetLines = budget.bufferBytes / (std::max<std::size_t>(filesPerNode, 1) * HistoryFile::kLineLength);
+  const std::size_t bufferLines = std::max<std::size_t>(
+      std::min({static_cast<std::size_t>(std::max<std::int64_t>(visitedSteps, 1)), kMaxBufferLines, budgetLines}), 1);
+  const std::size_t filesPerGroup =
+      std::min(budget.openFiles, budget.bufferBytes / (bufferLines * HistoryFile::kLineLength + kFileOverheadBytes));
+  const std::size_t nodesPerGroup = filesPerNode == 0 ? nodes.size() : std::max<std::size_t>(filesPerGroup / filesPerNode, 1);
 
-  // Direction by direction, each in the order of the quantities. The old files are replaced
-  // only once every new one is complete, so a failure leaves the node's files as they were.
-  std::array<HistoryFile*, kQuantityCount * kMaxDirections> nodeFiles{};
-  std::size_t nodeFileCount = 0;
-  for (std::size_t i = 0; i < kMaxDirections; ++i) {
-    for (auto& quantityFiles : files) {
-      if (auto& file = quantityFiles[i]) nodeFiles[nodeFileCount++] = &*file;
-    }
+  // Only nodes with files are read for; the failing node never is.
+  auto passNodes = [&](std::size_t first, std::size_t last, auto sinkOf) {
+    std::vector<ChosenNode> chosen;
+    if (filesPerNode == 0) return chosen;
+    for (std::size_t i = first; i < last && i < failing; ++i) chosen.push_back({nodes[i], sinkOf(i - first)});
+    return chosen;
+  };
+
+  ExtractionSummary summary;
+  for (std::size_t first = 0; first < end; first += nodesPerGroup) {
+    const std::size_t last = std::min(first + nodesPerGroup, end);
+    summary.bytesToRead += pass.bytesToRead(passNodes(first, last, [](std::size_t) { return nullptr; }));
   }
-  putInPlace(std::span<HistoryFile* const>(nodeFiles.data(), nodeFileCount));
+  if (context.progress != nullptr) context.progress->begin(summary.bytesToRead);
+
+  const NodeFilesRequest request{context.files, context.historyDirectory, parameters, description.dofPerNode,
+                                 bufferLines, context.nodeLines ? &context.console : nullptr, context.romanian};
+  for (std::size_t first = 0; first < end; first += nodesPerGroup) {
+    const std::size_t last = std::min(first + nodesPerGroup, end);
+    // An error while the group opens (a file that cannot be created, the failing node) ends
+    // the run after the nodes opened before it are complete, as node after node would.
+    std::vector<std::unique_ptr<NodeHistoryFiles>> group;
+    std::exception_ptr stop;
+    try {
+      for (std::size_t i = first; i < last; ++i) {
+        auto files = std::make_unique<NodeHistoryFiles>(request, nodes[i]);
+        if (i == failing) records.requireRecords(nodes[i]);
+        group.push_back(std::move(files));
+      }
+    } catch (const FatalError&) {
+      stop = std::current_exception();
+    }
+    const auto chosen = passNodes(first, first + group.size(), [&](std::size_t i) { return group[i].get(); });
+    pass.run(chosen, context.progress);
+    for (auto& files : group) {
+      files->finish();
+      summary.files += files->fileCount();
+      summary.lines += files->lineCount();
+    }
+    if (stop) std::rethrow_exception(stop);
+  }
+  summary.bytes = summary.lines * HistoryFile::kLineLength;
+  return summary;
 }
 
 }  // namespace qtv

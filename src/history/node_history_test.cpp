@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "text/number_text.h"
+#include "history/history_files.h"
 #include "input/results_files_fixture.h"
+#include "platform/memory/faulty_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
+#include "text/number_text.h"
 
 namespace qtv {
 namespace {
@@ -69,10 +73,15 @@ class NodeHistoryTest : public ::testing::Test {
   }
 
   void extractIn(const std::string& historyDirectory, std::int32_t node, bool romanian = false) {
+    choose({node});
     ResultsFiles results(files, directory.path(), description.dofPerNode);
-    ExtractionContext context{historyDirectory, description, parameters, results,
-                              console,          romanian,    files};
-    extractNodeHistory(context, node);
+    ExtractionContext context{historyDirectory, description, parameters, results, console, romanian, files};
+    extractNodeHistories(context);
+  }
+
+  void choose(const std::vector<std::int32_t>& nodes) {
+    parameters.selectedNodes = nodes;
+    parameters.selectedCount = static_cast<std::int32_t>(nodes.size());
   }
 
 
@@ -330,6 +339,237 @@ TEST_F(NodeHistoryTest, AFiveDigitNodeNamesItsFilesWithEveryDigit) {
 
   EXPECT_EQ(readTextFile(directory.file("10000y.dep")), line(0.0f, fixtureWord(10000, 0, 1)));
   EXPECT_EQ(console.lines[0], " Node 10000:");
+}
+
+// ---- Many nodes in one run ----------------------------------------------------------------
+
+constexpr const char* kExtensions[] = {".dep", ".vit", ".faz", ".acc"};
+
+// What extracting the chosen nodes one after the other gives, computed from the words the
+// fixture stores: the console lines and the text of every history file.
+struct NodeByNode {
+  Lines console;
+  std::vector<std::pair<std::string, std::string>> files;  // name, text
+};
+
+NodeByNode nodeByNode(const std::string& folder, const AnalysisDescription& description,
+                      const RunParameters& parameters, std::size_t nodeCount) {
+  std::vector<std::int64_t> steps;
+  for (auto s = static_cast<std::int64_t>(parameters.tStart / description.DT);
+       !(static_cast<float>(s) * description.DT > parameters.tEnd); s += parameters.stepFrequency) {
+    steps.push_back(s);
+  }
+  const bool wanted[] = {parameters.wantDisplacement, parameters.wantVelocity, parameters.wantPhasePlane,
+                         parameters.wantAcceleration};
+  const int n = description.dofPerNode;
+  NodeByNode result;
+  for (std::size_t i = 0; i < nodeCount; ++i) {
+    const std::int32_t node = parameters.selectedNodes[i];
+    result.console.push_back(" Node " + std::to_string(node) + ":");
+    for (int q = 0; q < 4; ++q) {
+      for (int d = 0; d < n; ++d) {
+        if (!wanted[q] || !parameters.wantDirection[static_cast<std::size_t>(d)]) continue;
+        const std::string name = std::to_string(node) + "xyz"[d] + kExtensions[q];
+        result.console.push_back((q == 2 ? "    " : std::string(" ") + "xyz"[d] + ": ") + folder + "/" + name);
+        std::string text;
+        for (const auto s : steps) {
+          const float time = static_cast<float>(s) * description.DT;
+          const float displacement = fixtureWord(node, s, d);
+          const float velocity = fixtureWord(node, s, n + d);
+          const float acceleration = -fixtureWord(node, s, d);
+          const float pairs[4][2] = {{time, displacement}, {time, velocity}, {displacement, velocity},
+                                     {time, acceleration}};
+          text += line(pairs[q][0], pairs[q][1]);
+        }
+        result.files.emplace_back(name, text);
+      }
+    }
+    result.console.push_back(" * Working for node " + std::to_string(node) + " ...");
+  }
+  return result;
+}
+
+struct RunCase {
+  const char* name;
+  std::int32_t nodeCount, dofPerNode;
+  std::int64_t storedSteps;
+  float tStart, tEnd, DT;
+  std::int32_t stepFrequency;
+  std::vector<std::int32_t> nodes;
+  ExtractionBudget budget;
+};
+
+class ManyNodesTest : public ::testing::TestWithParam<RunCase> {
+ protected:
+  void SetUp() override {
+    const RunCase& c = GetParam();
+    description.nodeCount = c.nodeCount;
+    description.dofPerNode = c.dofPerNode;
+    description.DT = c.DT;
+    description.TT = static_cast<float>(c.storedSteps - 1) * c.DT;
+    parameters.tStart = c.tStart;
+    parameters.tEnd = c.tEnd;
+    parameters.stepFrequency = c.stepFrequency;
+    parameters.selectedNodes = c.nodes;
+    parameters.selectedCount = static_cast<std::int32_t>(c.nodes.size());
+    parameters.wantDisplacement = parameters.wantVelocity = true;
+    parameters.wantPhasePlane = parameters.wantAcceleration = true;
+    parameters.wantDirection = {true, true, true};
+    const int n = c.dofPerNode;
+    writeResultsFile(directory.file("u01.unf"), c.nodeCount, c.storedSteps * c.nodeCount, 8 * n);
+    writeResultsFile(directory.file("u2.unf"), c.nodeCount, c.storedSteps * c.nodeCount, 4 * n, -1.0f);
+  }
+
+  // An old text in every file the run would write.
+  void plantOldFiles(const NodeByNode& expected) {
+    for (const auto& [name, text] : expected.files) writeTextFile(directory.file(name), kOldText);
+  }
+
+  ExtractionSummary extract() {
+    ResultsFiles results(files, directory.path(), description.dofPerNode);
+    ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
+    context.budget = GetParam().budget;
+    return extractNodeHistories(context);
+  }
+
+  Lines expectedEntries(const NodeByNode& expected) const {
+    Lines names{"u01.unf", "u2.unf"};
+    for (const auto& file : expected.files) names.push_back(file.first);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TemporaryDirectory directory;
+  PosixFileSystem files;
+  AnalysisDescription description;
+  RunParameters parameters;
+  RecordingConsole console;
+};
+
+// Every quantity and direction: the files, their bytes and the console lines (all of a node
+// before the next node's) are those of node-by-node extraction, whatever the groups.
+TEST_P(ManyNodesTest, WritesWhatNodeByNodeExtractionWrites) {
+  const NodeByNode expected = nodeByNode(directory.path(), description, parameters, GetParam().nodes.size());
+  plantOldFiles(expected);
+
+  const ExtractionSummary summary = extract();
+
+  EXPECT_EQ(console.lines, expected.console);
+  std::uint64_t lines = 0;
+  for (const auto& [name, text] : expected.files) {
+    EXPECT_EQ(readTextFile(directory.file(name)), text.empty() ? kOldText : text) << name;
+    lines += text.size() / HistoryFile::kLineLength;
+  }
+  EXPECT_EQ(directory.entries(), expectedEntries(expected));  // no temporary file left
+  EXPECT_EQ(summary.files, expected.files.size());
+  EXPECT_EQ(summary.lines, lines);
+  EXPECT_EQ(summary.bytes, lines * HistoryFile::kLineLength);
+}
+
+// u01.unf (or u2.unf) is cut so that it lacks the record of one chosen node at the window's
+// last step (and of every later node): the nodes before it are complete, that node's console
+// lines come, then the error of its missing record; no other file changes.
+TEST_P(ManyNodesTest, AShortResultsFileEndsTheRunWhereNodeByNodeExtractionEnds) {
+  const RunCase& c = GetParam();
+  const NodeByNode all = nodeByNode(directory.path(), description, parameters, c.nodes.size());
+  std::int64_t lastStep = static_cast<std::int64_t>(c.tStart / c.DT);
+  while (!(static_cast<float>(lastStep + c.stepFrequency) * c.DT > c.tEnd)) lastStep += c.stepFrequency;
+  const std::size_t filesPerNode = all.files.size() / c.nodes.size();
+
+  for (const char* cut : {"u01.unf", "u2.unf"}) {
+    const std::uint64_t recordLength = (cut == std::string("u01.unf") ? 32u : 16u) * static_cast<std::uint64_t>(c.dofPerNode);
+    for (std::size_t failing = 0; failing < c.nodes.size(); ++failing) {
+      SCOPED_TRACE(std::string(cut) + " without node " + std::to_string(c.nodes[failing]));
+      SetUp();
+      console.lines.clear();
+      plantOldFiles(all);
+      const std::int32_t node = c.nodes[failing];
+      const std::int64_t records = lastStep * c.nodeCount + node - 1;
+      std::filesystem::resize_file(directory.file(cut), static_cast<std::uintmax_t>(records) * recordLength);
+
+      EXPECT_EQ(fatalMessage([&] { extract(); }),
+                directory.file(cut) + ": the record of node " + std::to_string(node) + " at step " +
+                    std::to_string(lastStep) + " lies beyond the end of the file (record " +
+                    std::to_string(records + 1) + ", file holds " + std::to_string(records) + " records)");
+      const NodeByNode before = nodeByNode(directory.path(), description, parameters, failing + 1);
+      EXPECT_EQ(console.lines, before.console);
+      for (std::size_t f = 0; f < all.files.size(); ++f) {
+        const auto& [name, text] = all.files[f];
+        const bool complete = f < failing * filesPerNode && !text.empty();
+        EXPECT_EQ(readTextFile(directory.file(name)), complete ? text : kOldText) << name;
+      }
+      EXPECT_EQ(directory.entries(), expectedEntries(all));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ManyNodesTest,
+    ::testing::Values(
+        // 12 files a node, at most 30 open: groups of two nodes.
+        RunCase{"SeveralGroupsByOpenFiles", 9, 3, 40, 0.0f, 0.39f, 0.01f, 1, {1, 2, 4, 5, 7, 9}, {1 << 20, 1 << 20, 30}},
+        // A buffer budget for a few lines a file: one node a group, many flushes.
+        RunCase{"SeveralGroupsByBuffers", 6, 2, 50, 0.0f, 0.49f, 0.01f, 1, {2, 3, 6}, {1 << 20, 1200, 1000}},
+        // Blocks of 3 steps (6 nodes x 96 bytes each); the window begins and ends inside one.
+        RunCase{"WindowStartsAndEndsMidBlock", 6, 3, 60, 0.113f, 0.457f, 0.01f, 1, {1, 3, 6}, {1800, 1 << 20, 1000}},
+        // A stride of 9 steps is larger than a block of 2 steps.
+        RunCase{"StepFrequencyLargerThanABlock", 4, 3, 80, 0.05f, 0.75f, 0.01f, 9, {2, 4}, {800, 1 << 20, 1000}},
+        RunCase{"OneStep", 5, 3, 20, 0.07f, 0.07f, 0.01f, 1, {1, 2, 3, 4, 5}, {1 << 20, 1 << 20, 25}},
+        RunCase{"AllSteps", 3, 3, 30, 0.0f, 0.29f, 0.01f, 1, {1, 2, 3}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The results are damaged while the run reads them: one error naming the file, and no old
+// history file is lost, none left half written, no temporary file left.
+TEST_F(NodeHistoryTest, AResultsFileThatFailsDuringTheRunLeavesTheOldFiles) {
+  const struct {
+    FileError error;
+    std::string message;
+  } cases[] = {
+      {kShortRead, ": the file ends at byte "},
+      {EIO, ": cannot read: " + std::string(std::strerror(EIO))},
+  };
+  for (const auto& c : cases) {
+    storeSteps(10, 10);
+    parameters.tEnd = 0.9f;
+    parameters.wantDisplacement = parameters.wantAcceleration = true;
+    parameters.wantDirection = {true, false, true};
+    for (const char* name : {"1x.dep", "1z.dep", "2x.dep", "3z.acc"}) writeTextFile(directory.file(name), kOldText);
+    choose({1, 2, 3});
+    FaultyFileSystem faulty(files);
+    faulty.fail(FileCall::Read, 3, c.error);
+    ResultsFiles results(faulty, directory.path(), description.dofPerNode);
+    ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
+    context.budget.blockBytes = 3 * 3 * 96;  // three steps a read
+
+    const std::string message = fatalMessage([&] { extractNodeHistories(context); });
+
+    EXPECT_EQ(message.substr(0, directory.file("u01.unf").size() + c.message.size()),
+              directory.file("u01.unf") + c.message);
+    for (const char* name : {"1x.dep", "1z.dep", "2x.dep", "3z.acc"}) {
+      EXPECT_EQ(readTextFile(directory.file(name)), kOldText) << name;
+    }
+    EXPECT_EQ(directory.entries(), (Lines{"1x.dep", "1z.dep", "2x.dep", "3z.acc", "u01.unf", "u2.unf"}));
+  }
+}
+
+// Without the node lines (extract --quiet) nothing of a node reaches the console.
+TEST_F(NodeHistoryTest, WithoutNodeLinesTheConsoleStaysEmpty) {
+  storeSteps(3, 3);
+  parameters.tEnd = 0.2f;
+  parameters.wantVelocity = true;
+  parameters.wantDirection = {false, true, false};
+  choose({1, 3});
+  ResultsFiles results(files, directory.path(), description.dofPerNode);
+  ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
+  context.nodeLines = false;
+
+  const ExtractionSummary summary = extractNodeHistories(context);
+
+  EXPECT_EQ(console.lines, Lines{});
+  EXPECT_EQ(readTextFile(directory.file("3y.vit")),
+            line(0.0f, fixtureWord(3, 0, 4)) + line(0.1f, fixtureWord(3, 1, 4)) + line(0.2f, fixtureWord(3, 2, 4)));
+  EXPECT_EQ(summary.files, 2u);
+  EXPECT_EQ(summary.lines, 6u);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace qtv {
 
-// The words are little-endian floats copied as they lie; a big-endian machine would have to
+// The words are little-endian floats used as they lie; a big-endian machine would have to
 // swap them.
 static_assert(std::endian::native == std::endian::little);
 
@@ -22,38 +22,33 @@ std::uint64_t wordsPerQuantity(std::int32_t dofPerNode) {
   return dofPerNode > 0 ? static_cast<std::uint64_t>(dofPerNode) : 0;
 }
 
+std::unique_ptr<ReadableFile> openForReading(FileSystem& fileSystem, const std::string& path) {
+  std::unique_ptr<ReadableFile> file;
+  if (const FileError error = fileSystem.openForReading(path, file); error != 0) {
+    throw FatalError(printableText(path) + ": cannot open: " + openErrorText(error));
+  }
+  return file;
+}
+
 }  // namespace
 
 std::uint64_t displacementRecordLength(std::int32_t dofPerNode) { return 32 * wordsPerQuantity(dofPerNode); }
 std::uint64_t accelerationRecordLength(std::int32_t dofPerNode) { return 16 * wordsPerQuantity(dofPerNode); }
 
-ResultsFile::ResultsFile(FileSystem& files, std::string path, std::uint64_t recordLength)
-    : path_(std::move(path)), recordLength_(recordLength) {
-  if (const FileError error = files.openForReading(path_, file_)) {
-    throw FatalError(printableText(path_) + ": cannot open: " + openErrorText(error));
-  }
-  size_ = file_->size();
-  recordCount_ = recordLength_ == 0 ? 0 : size_ / recordLength_;
-}
+ResultsFile::ResultsFile(FileSystem& fileSystem, std::string path, std::uint64_t recordLength)
+    : ResultsFile(path, openForReading(fileSystem, path), recordLength) {}
 
-void ResultsFile::readRecord(std::int64_t step, std::int32_t node, std::int32_t nodeCount,
-                             float* out, std::int32_t count) const {
+ResultsFile::ResultsFile(std::string path, std::unique_ptr<ReadableFile> file, std::uint64_t recordLength)
+    : path_(std::move(path)),
+      recordLength_(recordLength),
+      recordCount_(recordLength == 0 ? 0 : file->size() / recordLength),
+      file_(std::move(file)) {}
+
+std::int64_t ResultsFile::lastStepOf(std::int32_t node, std::int32_t nodeCount) const {
   const auto k = static_cast<std::uint64_t>(node);
-  const auto n = static_cast<std::uint64_t>(nodeCount);
-  const auto s = static_cast<std::uint64_t>(step);
-  // Record s * n + k must be one of 1..recordCount_; compared without forming a product that
-  // could overflow.
-  if (step < 0 || node < 1 || node > nodeCount || recordCount_ < k || s > (recordCount_ - k) / n) {
-    failToRead(step, node, nodeCount);
-  }
-  const std::span<char> bytes(reinterpret_cast<char*>(out), static_cast<std::size_t>(count) * sizeof(float));
-  std::size_t bytesRead = 0;
-  const FileError error = file_->read((s * n + k - 1) * recordLength_, bytes, bytesRead);
-  if (error != 0 || bytesRead < bytes.size()) {
-    throw FatalError(printableText(path_) + ": cannot read the record of node " + std::to_string(node) +
-                     " at step " + std::to_string(step) + ": " +
-                     (error != 0 ? std::strerror(error) : "the file is shorter than when it was opened"));
-  }
+  if (node < 1 || node > nodeCount || recordCount_ < k) return -1;
+  // Record s * nodeCount + k <= recordCount_, without a product that could overflow.
+  return static_cast<std::int64_t>((recordCount_ - k) / static_cast<std::uint64_t>(nodeCount));
 }
 
 void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t nodeCount) const {
@@ -73,9 +68,22 @@ void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t 
                    "file holds " + std::to_string(recordCount_) + " records)");
 }
 
-ResultsFiles::ResultsFiles(FileSystem& files, const std::string& workDirectory, std::int32_t dofPerNode)
-    : displacementsAndVelocities(files, workDirectoryFile(workDirectory, "u01.unf"), displacementRecordLength(dofPerNode)),
-      accelerations(files, workDirectoryFile(workDirectory, "u2.unf"), accelerationRecordLength(dofPerNode)) {
+void ResultsFile::read(std::uint64_t offset, std::span<char> out) {
+  std::size_t bytesRead = 0;
+  if (const FileError error = file_->read(offset, out, bytesRead); error != 0) {
+    throw FatalError(printableText(path_) + ": cannot read: " + std::strerror(error));
+  }
+  if (bytesRead < out.size()) {
+    throw FatalError(printableText(path_) + ": the file ends at byte " + std::to_string(offset + bytesRead) +
+                     " but held " + std::to_string(file_->size()) +
+                     " bytes when it was opened: it was changed during the run");
+  }
 }
+
+ResultsFiles::ResultsFiles(FileSystem& fileSystem, const std::string& workDirectory,
+                           std::int32_t dofPerNode)
+    : displacementsAndVelocities(fileSystem, workDirectoryFile(workDirectory, "u01.unf"),
+                                 displacementRecordLength(dofPerNode)),
+      accelerations(fileSystem, workDirectoryFile(workDirectory, "u2.unf"), accelerationRecordLength(dofPerNode)) {}
 
 }  // namespace qtv

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <functional>
 #include <vector>
@@ -23,12 +25,19 @@ using test::fatalMessage;
 using test::TemporaryDirectory;
 using test::writeResultsFile;
 
-PosixFileSystem disk;
 
+// The words of the record of `node` at `step` (nodeCount 4), read as a byte range.
+std::vector<float> readWords(ResultsFile& file, std::int64_t step, std::int32_t node, std::int32_t nodeCount,
+                             std::size_t count) {
+  std::vector<float> words(count);
+  const auto record = static_cast<std::uint64_t>(step * nodeCount + node - 1);
+  file.read(record * file.recordLength(),
+            std::span<char>(reinterpret_cast<char*>(words.data()), count * sizeof(float)));
+  return words;
+}
 
 struct RecordCase {
   int wordsPerRecord;  // 8n for u01.unf, 4n for u2.unf
-  int wordsRead;
   std::int64_t step;
   std::int32_t node;
 };
@@ -39,72 +48,75 @@ class ReadRecordTest : public ::testing::TestWithParam<RecordCase> {};
 TEST_P(ReadRecordTest, ReadsTheWordsOfTheNodeAtTheStep) {
   const RecordCase c = GetParam();
   TemporaryDirectory directory;
+  PosixFileSystem files;
   const std::string path = directory.file("results.unf");
   writeResultsFile(path, 4, 12, c.wordsPerRecord);
-  const ResultsFile file(disk, path, 4 * static_cast<std::uint64_t>(c.wordsPerRecord));
+  ResultsFile file(files, path, 4 * static_cast<std::uint64_t>(c.wordsPerRecord));
 
-  std::vector<float> words(static_cast<std::size_t>(c.wordsRead + 1), -1.0f);
-  file.readRecord(c.step, c.node, 4, words.data(), c.wordsRead);
-  for (int w = 0; w < c.wordsRead; ++w) {
+  const auto words = readWords(file, c.step, c.node, 4, static_cast<std::size_t>(c.wordsPerRecord));
+  for (int w = 0; w < c.wordsPerRecord; ++w) {
     EXPECT_EQ(words[static_cast<std::size_t>(w)], fixtureWord(c.node, c.step, w)) << "word " << w;
   }
-  EXPECT_EQ(words.back(), -1.0f) << "wrote past the requested words";
+  EXPECT_EQ(file.recordCount(), 12u);
+  EXPECT_EQ(file.lastStepOf(c.node, 4), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ReadRecordTest,
-    ::testing::Values(RecordCase{24, 6, 0, 1},   // u01.unf, n 3: record 1 at byte 0
-                      RecordCase{24, 6, 1, 2},   // record 6 at byte 480
-                      RecordCase{24, 6, 2, 4},   // the last record
-                      RecordCase{12, 3, 1, 2},   // u2.unf, n 3: record 6 at byte 240
-                      RecordCase{16, 4, 2, 3},   // u01.unf, n 2: 64-byte records
-                      RecordCase{8, 2, 1, 1}));  // u2.unf, n 2: 32-byte records
+    ::testing::Values(RecordCase{24, 0, 1},   // u01.unf, n 3: record 1 at byte 0
+                      RecordCase{24, 1, 2},   // record 6 at byte 480
+                      RecordCase{24, 2, 4},   // the last record
+                      RecordCase{12, 1, 2},   // u2.unf, n 3: record 6 at byte 240
+                      RecordCase{16, 2, 3},   // u01.unf, n 2: 64-byte records
+                      RecordCase{8, 1, 1}));  // u2.unf, n 2: 32-byte records
 
 struct MissingRecordCase {
   const char* name;
   std::int64_t fileBytes;
   std::int64_t step;
   std::int32_t node;
-  const char* message;  // after "<path>: "
+  std::int64_t lastStep;  // of the node in the file
+  const char* message;    // after "<path>: "
 };
 
 class MissingRecordTest : public ::testing::TestWithParam<MissingRecordCase> {};
 
-// 96-byte records, nodeCount 4.
-TEST_P(MissingRecordTest, IsAFatalErrorNamingTheFile) {
+// 96-byte records, nodeCount 4: the file's size tells the node's last step, and the record
+// missing after it is a fatal error naming the file.
+TEST_P(MissingRecordTest, IsKnownFromTheSizeAndAFatalErrorNamingTheFile) {
   const MissingRecordCase c = GetParam();
   TemporaryDirectory directory;
+  PosixFileSystem files;
   const std::string path = directory.file("u01.unf");
   writeResultsFile(path, 4, (c.fileBytes + 95) / 96, 24);
   ASSERT_EQ(::truncate(path.c_str(), c.fileBytes), 0);
-  const ResultsFile file(disk, path, 96);
-  std::array<float, 6> words{};
-  EXPECT_EQ(fatalMessage([&] { file.readRecord(c.step, c.node, 4, words.data(), 6); }),
-            path + ": " + c.message);
+  const ResultsFile file(files, path, 96);
+  EXPECT_EQ(file.lastStepOf(c.node, 4), c.lastStep);
+  EXPECT_EQ(fatalMessage([&] { file.failToRead(c.step, c.node, 4); }), path + ": " + c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, MissingRecordTest,
     ::testing::Values(
-        MissingRecordCase{"AfterTheLastStep", 12 * 96, 3, 1,
+        MissingRecordCase{"AfterTheLastStep", 12 * 96, 3, 1, 2,
                           "the record of node 1 at step 3 lies beyond the end of the file "
                           "(record 13, file holds 12 records)"},
-        MissingRecordCase{"PartlyBeyondTheEnd", 13 * 96 - 4, 3, 1,
+        MissingRecordCase{"PartlyBeyondTheEnd", 13 * 96 - 4, 3, 1, 2,
                           "the record of node 1 at step 3 lies beyond the end of the file "
                           "(record 13, file holds 12 records)"},
-        MissingRecordCase{"LastNodeOfAShortStep", 11 * 96, 2, 4,
+        MissingRecordCase{"LastNodeOfAShortStep", 11 * 96, 2, 4, 1,
                           "the record of node 4 at step 2 lies beyond the end of the file "
                           "(record 12, file holds 11 records)"},
-        MissingRecordCase{"EmptyFile", 0, 0, 1,
+        MissingRecordCase{"EmptyFile", 0, 0, 1, -1,
                           "the record of node 1 at step 0 lies beyond the end of the file "
                           "(record 1, file holds 0 records)"},
-        MissingRecordCase{"NodeZero", 12 * 96, 1, 0,
+        MissingRecordCase{"NodeZero", 12 * 96, 1, 0, -1,
                           "there is no record of node 0 at step 1 (nodes 1 to 4, steps from 0)"},
-        MissingRecordCase{"NodeAboveNodeCount", 12 * 96, 0, 5,
+        MissingRecordCase{"NodeAboveNodeCount", 12 * 96, 0, 5, -1,
                           "there is no record of node 5 at step 0 (nodes 1 to 4, steps from 0)"},
-        MissingRecordCase{"NegativeStep", 12 * 96, -1, 4,
+        MissingRecordCase{"NegativeStep", 12 * 96, -1, 4, 2,
                           "there is no record of node 4 at step -1 (nodes 1 to 4, steps from 0)"},
-        MissingRecordCase{"StepWhoseRecordNumberOverflows", 12 * 96, std::int64_t{1} << 62, 1,
+        MissingRecordCase{"StepWhoseRecordNumberOverflows", 12 * 96, std::int64_t{1} << 62, 1, 2,
                           "the record of node 1 at step 4611686018427387904 lies beyond the end "
                           "of the file (file holds 12 records)"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -128,11 +140,12 @@ TEST(ResultsFileTest, ReadsARecordNumberBeyond32Bits) {
   ASSERT_EQ(::ftruncate(descriptor, record * 96), 0);
   ::close(descriptor);
 
-  const ResultsFile file(disk, path, 96);
-  std::array<float, 6> words{};
-  file.readRecord(step, node, nodeCount, words.data(), 6);
-  EXPECT_EQ(words, written);
-  EXPECT_EQ(fatalMessage([&] { file.readRecord(step, node + 1, nodeCount, words.data(), 6); }),
+  PosixFileSystem files;
+  ResultsFile file(files, path, 96);
+  EXPECT_EQ(readWords(file, step, node, nodeCount, 6), std::vector<float>(written.begin(), written.end()));
+  EXPECT_EQ(file.lastStepOf(node, nodeCount), step);
+  EXPECT_EQ(file.lastStepOf(node + 1, nodeCount), step - 1);
+  EXPECT_EQ(fatalMessage([&] { file.failToRead(step, node + 1, nodeCount); }),
             path +
                 ": the record of node 8 at step 50000 lies beyond the end of the file "
                 "(record 5000000008, file holds 5000000007 records)");
@@ -140,49 +153,50 @@ TEST(ResultsFileTest, ReadsARecordNumberBeyond32Bits) {
 
 TEST(ResultsFileTest, AMissingFileIsAFatalErrorNamingIt) {
   TemporaryDirectory directory;
+  PosixFileSystem files;
   const std::string path = directory.file("u01.unf");
-  EXPECT_EQ(fatalMessage([&] { ResultsFile file(disk, path, 96); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, path, 96); }),
             path + ": cannot open: No such file or directory");
-  EXPECT_EQ(fatalMessage([&] { ResultsFile file(disk, directory.path(), 96); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, directory.path(), 96); }),
             directory.path() + ": cannot open: not a regular file");
 }
 
 // A FIFO would block a plain open or read for ever; it is refused at once.
 TEST(ResultsFileTest, AFifoIsRefusedWithoutWaiting) {
   TemporaryDirectory directory;
+  PosixFileSystem files;
   const std::string path = directory.file("u2.unf");
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  EXPECT_EQ(fatalMessage([&] { ResultsFile file(disk, path, 48); }),
-            path + ": cannot open: not a regular file");
+  EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, path, 48); }), path + ": cannot open: not a regular file");
 }
 
 // A file that shrinks after it was opened, or a disk that fails, ends the run with the reason.
-TEST(ResultsFileTest, ARecordThatCannotBeReadIsAFatalErrorNamingTheFile) {
+TEST(ResultsFileTest, ABlockThatCannotBeReadIsAFatalErrorNamingTheFile) {
   MemoryFileSystem memory;
   memory.addFile("u01.unf", std::string(12 * 96, '\0'));
   FaultyFileSystem files(memory);
   files.fail(FileCall::Read, 1, EIO);
   files.fail(FileCall::Read, 2, kShortRead);
-  const ResultsFile file(files, "u01.unf", 96);
-  std::array<float, 6> words{};
-  EXPECT_EQ(fatalMessage([&] { file.readRecord(1, 2, 4, words.data(), 6); }),
-            "u01.unf: cannot read the record of node 2 at step 1: Input/output error");
-  EXPECT_EQ(fatalMessage([&] { file.readRecord(1, 2, 4, words.data(), 6); }),
-            "u01.unf: cannot read the record of node 2 at step 1: the file is shorter than when it "
-            "was opened");
-  file.readRecord(1, 2, 4, words.data(), 6);
-  memory.resizeFile("u01.unf", 5 * 96 + 10);
-  EXPECT_EQ(fatalMessage([&] { file.readRecord(1, 2, 4, words.data(), 6); }),
-            "u01.unf: cannot read the record of node 2 at step 1: the file is shorter than when it "
-            "was opened");
+  ResultsFile file(files, "u01.unf", 96);
+  std::vector<char> block(3 * 96);
+  EXPECT_EQ(fatalMessage([&] { file.read(96, block); }), "u01.unf: cannot read: " + std::string(std::strerror(EIO)));
+  EXPECT_EQ(fatalMessage([&] { file.read(96, block); }),
+            "u01.unf: the file ends at byte 240 but held 1152 bytes when it was opened: it was changed during "
+            "the run");
+  file.read(96, block);
+  memory.resizeFile("u01.unf", 2 * 96 + 8);
+  EXPECT_EQ(fatalMessage([&] { file.read(96, block); }),
+            "u01.unf: the file ends at byte 200 but held 1152 bytes when it was opened: it was changed during "
+            "the run");
 }
 
 TEST(ResultsFilesTest, OpensU01FirstThenU2) {
   TemporaryDirectory directory;
-  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(disk, directory.path(), 3); }),
+  PosixFileSystem fileSystem;
+  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(fileSystem, directory.path(), 3); }),
             directory.file("u01.unf") + ": cannot open: No such file or directory");
   writeResultsFile(directory.file("u01.unf"), 4, 12, 24);
-  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(disk, directory.path(), 3); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(fileSystem, directory.path(), 3); }),
             directory.file("u2.unf") + ": cannot open: No such file or directory");
 }
 
@@ -191,17 +205,14 @@ TEST(ResultsFilesTest, RecordLengthsFollowTheDegreesOfFreedom) {
   TemporaryDirectory directory;
   writeResultsFile(directory.file("u01.unf"), 4, 12, 16);
   writeResultsFile(directory.file("u2.unf"), 4, 12, 8, -1.0f);
-  const ResultsFiles files(disk, directory.path() + "/", 2);
+  PosixFileSystem fileSystem;
+  ResultsFiles files(fileSystem, directory.path() + "/", 2);
   EXPECT_EQ(files.displacementsAndVelocities.path(), directory.file("u01.unf"));
   EXPECT_EQ(files.accelerations.path(), directory.file("u2.unf"));
 
-  std::array<float, 4> displacementsAndVelocities{};
-  files.displacementsAndVelocities.readRecord(2, 3, 4, displacementsAndVelocities.data(), 4);
-  EXPECT_EQ(displacementsAndVelocities,
-            (std::array<float, 4>{302.0f, 302.125f, 302.25f, 302.375f}));
-  std::array<float, 2> accelerations{};
-  files.accelerations.readRecord(2, 3, 4, accelerations.data(), 2);
-  EXPECT_EQ(accelerations, (std::array<float, 2>{-302.0f, -302.125f}));
+  EXPECT_EQ(readWords(files.displacementsAndVelocities, 2, 3, 4, 4),
+            (std::vector<float>{302.0f, 302.125f, 302.25f, 302.375f}));
+  EXPECT_EQ(readWords(files.accelerations, 2, 3, 4, 2), (std::vector<float>{-302.0f, -302.125f}));
 }
 
 }  // namespace

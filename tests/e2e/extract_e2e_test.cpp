@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "text/number_text.h"
 #include "process.h"
@@ -39,7 +40,10 @@ TEST(ExtractEndToEnd, WritesExactHistoryFilesAndConsoleLines) {
                            "--quantities", "d,p,a", "--directions", "x"});
 
   EXPECT_EQ(result.status, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "");
+  // Standard error is no terminal here: no progress line, only the summary.
+  EXPECT_TRUE(std::regex_match(result.standardError,
+                               std::regex("qtv extract: 3 files written, 12 lines, 384 bytes, [0-9]+\\.[0-9]{2} s\n")))
+      << result.standardError;
   const std::string folder = work.path() + "/";
   EXPECT_EQ(result.standardOutput,
             lines({" No. of Selected Nodes = 1", " Creating Files:", " Node 2:", " x: " + folder + "2x.dep",

@@ -18,7 +18,7 @@ allowed() {  # the layers a folder may include
     history) echo "text platform input history" ;;
     dialog) echo "text platform input history dialog" ;;
     driver) echo "text platform input history dialog driver" ;;
-    view) echo "text platform input history dialog view" ;;
+    view) echo "text platform platform/qt input history dialog view" ;;
     *) echo "" ;;
   esac
 }

@@ -48,12 +48,13 @@ TEST(SampleCaseReadbackTest, TheDescriptionReadsBackAsPlanned) {
 
     // The results files serve the last stored step of every node and nothing beyond.
     ResultsFiles results(files, folder, dof);
-    float words[6];
     const std::int64_t last = plan.storedStepCount - 1;
-    EXPECT_NO_THROW(
-        results.displacementsAndVelocities.readRecord(last, nodes, nodes, words, 2 * dof));
-    EXPECT_NO_THROW(results.accelerations.readRecord(last, nodes, nodes, words, dof));
-    EXPECT_THROW(results.accelerations.readRecord(last + 1, 1, nodes, words, dof), FatalError);
+    for (const ResultsFile* file : {&results.displacementsAndVelocities, &results.accelerations}) {
+      EXPECT_EQ(file->lastStepOf(1, nodes), last) << file->path();
+      EXPECT_EQ(file->lastStepOf(nodes, nodes), last) << file->path();
+      EXPECT_EQ(file->recordCount(), static_cast<std::uint64_t>(plan.storedStepCount) * static_cast<std::uint64_t>(nodes))
+          << file->path();
+    }
   }
 }
 

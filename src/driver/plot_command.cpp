@@ -1,0 +1,33 @@
+#include "driver/plot_command.h"
+
+#include <charconv>
+
+#include "history/node_series.h"
+#include "platform/program_end.h"
+
+namespace qtv {
+
+PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, FileSystem& files,
+                             std::ostream& errors) {
+  RunParameters parameters;
+  const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, files, errors);
+  const auto series = readNodeSeries(files, selection.workDirectory, description, parameters);
+  return plotFigureOf(series, parameters, description.dofPerNode);
+}
+
+std::pair<int, int> plotSize(const std::string& text) {
+  const auto fail = [&] { return UsageError("--size: '" + text + "' is not WIDTHxHEIGHT with each 16 to 20000"); };
+  const auto number = [&](std::string_view part) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || error != std::errc{} || end != part.data() + part.size() || value < 16 || value > 20000) {
+      throw fail();
+    }
+    return value;
+  };
+  const auto x = text.find('x');
+  if (x == std::string::npos) throw fail();
+  return {number(std::string_view(text).substr(0, x)), number(std::string_view(text).substr(x + 1))};
+}
+
+}  // namespace qtv

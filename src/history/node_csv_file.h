@@ -1,0 +1,44 @@
+#pragma once
+// The history of one node as one CSV file, "12.csv" in the history directory: a header line
+// "time,dx,dy,vx,..." for the chosen quantities (displacement, velocity, acceleration, in this
+// order) and directions (x, y, z), then one row per visited step; numbers in their shortest
+// text that reads back to the same 32-bit value; lines end with CR LF.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "history/history_files.h"
+#include "history/node_sink.h"
+#include "history/run_parameters.h"
+
+namespace qtv {
+
+// "12.csv"
+std::string csvFileName(std::int32_t node);
+
+// "time,dx,dz,ax,az" for the chosen quantities and directions below dofPerNode.
+std::string csvHeader(const RunParameters& parameters, std::int32_t dofPerNode);
+
+class NodeCsvFile final : public NodeSink {
+ public:
+  // Creates the file beside the old one and writes the header. Throws FatalError naming it.
+  NodeCsvFile(FileSystem& files, const std::string& path, const RunParameters& parameters, std::int32_t dofPerNode);
+
+  const std::string& path() const { return file_.path(); }
+  // One row: the step's time and the chosen values.
+  void takeStep(const NodeStep& step) override;
+  // Completes the file and puts it in place of the old one.
+  void finish();
+
+ private:
+  struct Column {
+    bool fromU2;
+    std::size_t word;
+  };
+  HistoryFile file_;
+  Column columns_[9]{};
+  std::size_t columnCount_ = 0;
+  std::string row_;
+};
+
+}  // namespace qtv

@@ -1,0 +1,26 @@
+#pragma once
+// The peak statistics of one node's displacements, velocities and accelerations, gathered
+// step by step during the pass over the results files.
+#include <array>
+
+#include "history/node_sink.h"
+#include "history/peak_statistics.h"
+
+namespace qtv {
+
+class NodePeaks : public NodeSink {
+ public:
+  // Every word a step brings in is counted: the quantities of a results file that the pass
+  // does not read stay at a count of 0.
+  void takeStep(const NodeStep& step) override;
+
+  // quantity 0, 1, 2 = displacement, velocity, acceleration; direction 0, 1, 2 = x, y, z.
+  const PeakStatistics& statistics(int quantity, int direction) const {
+    return statistics_[static_cast<std::size_t>(quantity)][static_cast<std::size_t>(direction)];
+  }
+
+ private:
+  std::array<std::array<PeakStatistics, 3>, 3> statistics_;
+};
+
+}  // namespace qtv

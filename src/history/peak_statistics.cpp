@@ -1,0 +1,11 @@
+#include "history/peak_statistics.h"
+
+#include <cmath>
+
+namespace qtv {
+
+double PeakStatistics::rms() const {
+  return count_ == 0 ? 0.0 : std::sqrt(sumOfSquares_ / static_cast<double>(count_));
+}
+
+}  // namespace qtv

@@ -1,0 +1,38 @@
+#include "view/column_decimation.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qtv {
+
+std::vector<std::size_t> decimateByColumn(std::span<const float> x, std::span<const float> y, double x0,
+                                          double x1, int columns) {
+  std::vector<std::size_t> kept;
+  const std::size_t size = std::min(x.size(), y.size());
+  if (size == 0 || columns < 1 || !(x1 > x0)) return kept;
+  const auto begin = static_cast<std::size_t>(std::lower_bound(x.begin(), x.begin() + size, x0) - x.begin());
+  const auto end = static_cast<std::size_t>(std::upper_bound(x.begin(), x.begin() + size, x1) - x.begin());
+  if (begin > 0) kept.push_back(begin - 1);
+
+  const double columnsPerUnit = columns / (x1 - x0);
+  std::size_t i = begin;
+  while (i < end) {
+    const auto column = static_cast<long long>((x[i] - x0) * columnsPerUnit);
+    const std::size_t first = i;
+    std::size_t lowest = i, highest = i, last = i;
+    for (++i; i < end && static_cast<long long>((x[i] - x0) * columnsPerUnit) == column; ++i) {
+      if (y[i] < y[lowest]) lowest = i;
+      if (y[i] > y[highest]) highest = i;
+      last = i;
+    }
+    std::array<std::size_t, 4> points{first, lowest, highest, last};
+    std::sort(points.begin(), points.end());
+    for (std::size_t p : points) {
+      if (kept.empty() || kept.back() != p) kept.push_back(p);
+    }
+  }
+  if (end < size) kept.push_back(end);
+  return kept;
+}
+
+}  // namespace qtv

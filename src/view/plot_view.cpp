@@ -1,0 +1,144 @@
+#include "view/plot_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "text/number_text.h"
+
+namespace qtv {
+
+PlotView::PlotView(QWidget* parent) : QWidget(parent), band_(std::make_unique<QRubberBand>(QRubberBand::Rectangle, this)) {
+  setMouseTracking(true);
+  setMinimumSize(400, 300);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void PlotView::setFigure(PlotFigure figure) {
+  figure_ = std::move(figure);
+  wholeTime0_ = 0, wholeTime1_ = 1;
+  bool any = false;
+  for (const auto& panel : figure_.panels) {
+    if (!panel.xIsTime) continue;
+    const PanelRange range = rangeOf(panel);
+    wholeTime0_ = any ? std::min(wholeTime0_, range.x0) : range.x0;
+    wholeTime1_ = any ? std::max(wholeTime1_, range.x1) : range.x1;
+    any = true;
+  }
+  showWholeRange();
+}
+
+void PlotView::setTimeRange(double time0, double time1) {
+  const double whole = wholeTime1_ - wholeTime0_;
+  const double span = std::clamp(time1 - time0, whole * 1e-6, whole);
+  time0 = std::clamp(time0, wholeTime0_, wholeTime1_ - span);
+  time0_ = time0, time1_ = time0 + span;
+  update();
+}
+
+void PlotView::showWholeRange() { setTimeRange(wholeTime0_, wholeTime1_); }
+
+QRectF PlotView::panelFrame(std::size_t panel) const {
+  const double height = figure_.panels.empty() ? 0 : static_cast<double>(this->height()) / static_cast<double>(figure_.panels.size());
+  return QRectF(0, height * static_cast<double>(panel), width(), height);
+}
+
+PanelRange PlotView::rangeShown(std::size_t panel, const QRectF&) const {
+  const PlotPanel& p = figure_.panels[panel];
+  return p.xIsTime ? rangeOf(p, time0_, time1_) : rangeOf(p);
+}
+
+void PlotView::paintPanels(QPainter& painter, const QRectF& frame) const {
+  painter.fillRect(frame, Qt::white);
+  if (figure_.panels.empty()) return;
+  const double height = frame.height() / static_cast<double>(figure_.panels.size());
+  for (std::size_t p = 0; p < figure_.panels.size(); ++p) {
+    const QRectF panel(frame.left(), frame.top() + height * static_cast<double>(p), frame.width(), height);
+    drawPanel(painter, panel, figure_.panels[p], rangeShown(p, panel));
+  }
+}
+
+void PlotView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintPanels(painter, rect());
+}
+
+std::optional<std::size_t> PlotView::panelAt(QPointF point) const {
+  for (std::size_t p = 0; p < figure_.panels.size(); ++p) {
+    if (panelFrame(p).contains(point)) return p;
+  }
+  return std::nullopt;
+}
+
+double PlotView::timeAt(std::size_t panel, double x) const {
+  const QRectF area = dataArea(panelFrame(panel));
+  return time0_ + (x - area.left()) / area.width() * (time1_ - time0_);
+}
+
+QString PlotView::readoutAt(std::size_t panel, double time) const {
+  if (panel >= figure_.panels.size() || !figure_.panels[panel].xIsTime) return {};
+  std::string text = figure_.panels[panel].title + " at t = " + shortestText(static_cast<float>(time)) + " s:";
+  for (const PlotLine& line : figure_.panels[panel].lines) {
+    if (line.x.empty() || line.y.size() != line.x.size()) continue;
+    // The step nearest to the time.
+    auto next = std::lower_bound(line.x.begin(), line.x.end(), time);
+    if (next == line.x.end() || (next != line.x.begin() && time - *(next - 1) < *next - time)) --next;
+    const auto i = static_cast<std::size_t>(next - line.x.begin());
+    text += "   " + line.label + " = " + shortestText(line.y[i]) + " at " + shortestText(line.x[i]) + " s";
+  }
+  return QString::fromStdString(text);
+}
+
+void PlotView::wheelEvent(QWheelEvent* event) {
+  const auto panel = panelAt(event->position());
+  if (!panel || !figure_.panels[*panel].xIsTime || event->angleDelta().y() == 0) return;
+  const double at = timeAt(*panel, event->position().x());
+  const double factor = std::pow(0.8, event->angleDelta().y() / 120.0);
+  setTimeRange(at - (at - time0_) * factor, at + (time1_ - at) * factor);
+  event->accept();
+}
+
+void PlotView::mousePressEvent(QMouseEvent* event) {
+  const auto panel = panelAt(event->position());
+  if (!panel || !figure_.panels[*panel].xIsTime) return;
+  dragPanel_ = *panel;
+  dragStart_ = event->position().toPoint();
+  dragTime0_ = time0_, dragTime1_ = time1_;
+  const bool band = event->button() == Qt::RightButton || (event->modifiers() & Qt::ShiftModifier);
+  drag_ = band ? Drag::Band : event->button() == Qt::LeftButton ? Drag::Pan : Drag::None;
+  if (drag_ == Drag::Band) {
+    const QRectF area = dataArea(panelFrame(dragPanel_));
+    band_->setGeometry(QRect(dragStart_.x(), static_cast<int>(area.top()), 1, static_cast<int>(area.height())));
+    band_->show();
+  }
+}
+
+void PlotView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF point = event->position();
+  if (drag_ == Drag::Pan) {
+    const QRectF area = dataArea(panelFrame(dragPanel_));
+    const double shift = (point.x() - dragStart_.x()) / area.width() * (dragTime1_ - dragTime0_);
+    setTimeRange(dragTime0_ - shift, dragTime1_ - shift);
+  } else if (drag_ == Drag::Band) {
+    const QRectF area = dataArea(panelFrame(dragPanel_));
+    const int left = std::min(dragStart_.x(), static_cast<int>(point.x()));
+    band_->setGeometry(QRect(left, static_cast<int>(area.top()), std::abs(static_cast<int>(point.x()) - dragStart_.x()) + 1,
+                             static_cast<int>(area.height())));
+  }
+  if (const auto panel = panelAt(point)) emit readoutChanged(readoutAt(*panel, timeAt(*panel, point.x())));
+}
+
+void PlotView::mouseReleaseEvent(QMouseEvent* event) {
+  if (drag_ == Drag::Band) {
+    band_->hide();
+    const double a = timeAt(dragPanel_, dragStart_.x()), b = timeAt(dragPanel_, event->position().x());
+    if (std::abs(event->position().x() - dragStart_.x()) >= 3) setTimeRange(std::min(a, b), std::max(a, b));
+  }
+  drag_ = Drag::None;
+}
+
+void PlotView::mouseDoubleClickEvent(QMouseEvent*) { showWholeRange(); }
+
+}  // namespace qtv

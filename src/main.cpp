@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "dialog/node_selection.h"
 #include "driver/exit_status.h"
 #include "driver/extract_command.h"
 #include "driver/info_command.h"
@@ -12,6 +13,7 @@
 #include "driver/run.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
+#include "platform/scripted/scripted_dialog.h"
 #include "platform/stdio/floating_point_mode.h"
 #include "platform/stdio/process_resources.h"
 #include "platform/stdio/stdio_console.h"
@@ -23,11 +25,18 @@
 
 namespace {
 
+// The user's part in the dialog of extract, peaks and plot is played without a window; the
+// nodes are typed as into the list's selection box.
+std::unique_ptr<qtv::DialogFacility> scriptedDialog(qtv::DialogScript script) {
+  return std::make_unique<qtv::ScriptedDialog>(std::vector<qtv::DialogScript>{std::move(script)}, false,
+                                               qtv::selectedPositions);
+}
+
 // The options that choose histories as a user does in the dialog, for peaks and plot.
 void addSelectionOptions(CLI::App& command, qtv::ExtractOptions& selection) {
   command.add_option("--nodes", selection.nodes, "node numbers and ranges (2,5,10-20) or 'all'")->required();
   command.add_option("--start", selection.start, "Start Time as typed in the dialog (default 0.0)");
-  command.add_option("--end", selection.end, "End Time as typed in the dialog (default TT)");
+  command.add_option("--end", selection.end, "End Time as typed in the dialog (default: End Time as first shown in the dialog: TT to 7 digits)");
   command.add_option("--every", selection.every, "Step Frequency as typed in the dialog (default 1)");
   command.add_option("--quantities", selection.quantities, "d,v,a (and p for plot) or their long names (default d)");
   command.add_option("--directions", selection.directions, "x,y,z; z only with three degrees of freedom per node");
@@ -50,6 +59,7 @@ int main(int argc, char** argv) {
   });
 
   qtv::ExtractOptions extract;
+  extract.playUser = scriptedDialog;
   auto* extractCommand = app.add_subcommand(
       "extract", "Write history files without any window; the options play the user's part in the dialog.");
   extractCommand->add_option("WORKDIR", extract.workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")
@@ -86,6 +96,7 @@ int main(int argc, char** argv) {
   infoCommand->add_flag("--json", infoJson, "every field of the description as JSON");
 
   qtv::PeaksOptions peaks;
+  peaks.selection.playUser = scriptedDialog;
   bool peaksCsv = false, peaksJson = false;
   auto* peaksCommand = app.add_subcommand(
       "peaks", "Print the maximum, minimum, peak |value| (each with its time) and RMS of the chosen histories.");
@@ -102,6 +113,7 @@ int main(int argc, char** argv) {
 
 #if QTV_WITH_QT
   qtv::ExtractOptions plot;
+  plot.playUser = scriptedDialog;
   std::string plotFile;
   std::string plotSizeText = "1600x900";
   auto* plotCommand = app.add_subcommand("plot", "Draw the chosen histories into a PNG, SVG or PDF file, without a display.");

@@ -7,7 +7,7 @@
 #include "dialog/description_fixture.h"
 #include "dialog/dialog_template.h"
 #include "platform/program_end.h"
-#include "platform/scripted/scripted_platform.h"
+#include "scripted_run.h"
 
 namespace qtv {
 namespace {

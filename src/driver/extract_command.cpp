@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "dialog/dialog_template.h"
-#include "dialog/node_selection.h"
 #include "dialog/parameter_validation.h"
 #include "driver/csv_files.h"
 #include "driver/progress_line.h"
@@ -19,8 +18,6 @@
 #include "input/work_directory.h"
 #include "platform/program_end.h"
 #include "text/printable_text.h"
-#include "platform/scripted/scripted_dialog.h"
-#include "platform/scripted/scripted_platform.h"
 
 namespace qtv {
 
@@ -29,6 +26,12 @@ namespace {
 // The option behind each choice the dialog can refuse, known by the refusal's text.
 constexpr std::pair<std::string_view, std::string_view> kRefusedOptions[] = {
     {"tStart", "--start"}, {"Step Frequency", "--every"}, {"No Node", "--nodes"}};
+
+// The folder is given: no file-open box is ever shown.
+class NoFileOpenBox : public FileOpenBox {
+ public:
+  std::optional<std::string> choose(const FileOpenRequest&) override { return std::nullopt; }
+};
 
 // Nobody is there to answer a Retry/Cancel box: its text goes to standard error, after the
 // option it refuses, and the run ends without writing any file.
@@ -155,11 +158,10 @@ AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParame
     throw UsageError(printableText(options.workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
   }
   AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters);
-  // The nodes are typed as into the list's selection box, so they name the same items there.
-  ScriptedDialog dialog({userActions(options, description)}, false, selectedPositions);
-  ScriptedFileOpenBox noFileBox;
+  const std::unique_ptr<DialogFacility> dialog = options.playUser(userActions(options, description));
+  NoFileOpenBox noFileBox;
   RefusingMessageBox messageBox(errors);
-  Platform platform{console, noFileBox, messageBox, dialog, files};
+  Platform platform{console, noFileBox, messageBox, *dialog, files};
   try {
     obtainRunParameters(platform, description, parameters);
   } catch (const UsageError& error) {

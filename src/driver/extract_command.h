@@ -1,6 +1,9 @@
 #pragma once
 // `qtv extract`: one run without a window. The options stand for what a user does in the
-// dialog and are played into a scripted dialog, so the same handler and validation decide.
+// dialog and are played into a dialog without a window, so the same handler and validation
+// decide.
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,6 +13,7 @@
 #include "input/analysis_description.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "platform/user_actions.h"
 
 namespace qtv {
 
@@ -26,6 +30,8 @@ struct ExtractOptions {
   // Set by main from the machine, not from options:
   bool progressLine = false;  // standard error is a terminal
   ExtractionBudget budget = {};
+  // The dialog in which a script of user actions plays the user's part (the scripted backend).
+  std::function<std::unique_ptr<DialogFacility>(DialogScript)> playUser = {};
   bool csv = false;                       // one CSV file per node instead of the history files
 };
 

@@ -12,6 +12,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "platform/scripted/scripted_platform.h"
+#include "scripted_run.h"
 #include "work_directory_fixture.h"
 
 namespace qtv {
@@ -21,7 +22,7 @@ using test::CaseShape;
 using test::WorkDirectoryFixture;
 
 struct Extract {
-  explicit Extract(ExtractOptions given) : options(std::move(given)) {}
+  explicit Extract(ExtractOptions given) : options(std::move(given)) { options.playUser = scriptedDialog; }
   int run() { return run(files); }
   int run(FileSystem& fileSystem) { return runExtract(options, console, fileSystem, errors); }
   ExtractOptions options;

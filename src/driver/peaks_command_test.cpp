@@ -9,6 +9,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "platform/scripted/scripted_platform.h"
+#include "scripted_run.h"
 #include "work_directory_fixture.h"
 
 namespace qtv {
@@ -57,6 +58,7 @@ float timeOf(int step) { return static_cast<float>(step) * 0.1f; }
 
 std::vector<PeakRow> peaksOf(const WorkDirectoryFixture& work, ExtractOptions options) {
   options.workDirectory = work.path();
+  options.playUser = scriptedDialog;
   RecordingConsole notices;
   std::ostringstream errors;
   RunParameters parameters;
@@ -141,6 +143,7 @@ TEST(PeaksCommand, SeveralWorkDirectoriesMakeOneTableWithADirectoryColumn) {
     return 2 * fixtureValue(file, node, step, word);
   });
   PeaksOptions options{{first.path(), second.path()}, {"", "2", {}, {}, {}, "d", "x"}, PeaksFormat::Csv};
+  options.selection.playUser = scriptedDialog;
   RecordingConsole notices;
   std::ostringstream out, errors;
   EXPECT_EQ(runPeaks(options, notices, files, out, errors), 0);
@@ -160,6 +163,7 @@ TEST(PeaksCommand, ChoicesAndFilesThatCannotServeEndTheRun) {
   const auto run = [](std::vector<std::string> directories, std::optional<std::string> start,
                       std::optional<std::string> quantities) {
     PeaksOptions options{std::move(directories), {"", "2", start, {}, {}, quantities, {}}, PeaksFormat::Table};
+    options.selection.playUser = scriptedDialog;
     RecordingConsole notices;
     std::ostringstream out, errors;
     try {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "dialog/dialog_template.h"
-#include "platform/scripted/scripted_platform.h"
+#include "scripted_run.h"
 #include "work_directory_fixture.h"
 
 namespace qtv {

@@ -8,7 +8,7 @@
 
 #include "dialog_facility_contract.h"
 #include "platform/program_end.h"
-#include "platform/scripted/scripted_platform.h"
+#include "scripted_run.h"
 
 namespace qtv {
 namespace {

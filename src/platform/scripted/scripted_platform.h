@@ -1,13 +1,12 @@
 #pragma once
 // In-memory console, message box and file-open box that answer from queues and record what the
-// program showed, and a bundle of them with a scripted dialog.
+// program showed.
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/scripted/scripted_dialog.h"
 
 namespace qtv {
@@ -62,18 +61,6 @@ class ScriptedFileOpenBox : public FileOpenBox {
 
  private:
   std::deque<std::optional<std::string>> answers_;
-};
-
-// A whole platform without a user, on the machine's file system. Keep it in place while
-// platform() is in use: the Platform refers to its members.
-struct ScriptedPlatform {
-  RecordingConsole console;
-  ScriptedFileOpenBox fileOpenBox;
-  ScriptedMessageBox messageBox;
-  ScriptedDialog dialog;
-  PosixFileSystem files{};
-
-  Platform platform() { return Platform{console, fileOpenBox, messageBox, dialog, files}; }
 };
 
 }  // namespace qtv

@@ -99,6 +99,9 @@ class FileSystem {
   virtual FileError setModeAndOwner(const std::string& path, const FileStatus& like) = 0;
   // Makes the renames done in a directory durable.
   virtual FileError syncDirectory(const std::string& path) = 0;
+  // Makes everything written to the file system that holds the folder `path` durable: one call
+  // for the content of many new files, where a sync of each would cost a disk flush apiece.
+  virtual FileError syncFileSystem(const std::string& path) = 0;
 };
 
 }  // namespace qtv

@@ -142,4 +142,10 @@ FileError FaultyFileSystem::syncDirectory(const std::string& path) {
   return target_.syncDirectory(path);
 }
 
+FileError FaultyFileSystem::syncFileSystem(const std::string& path) {
+  record("sync file system " + path);
+  if (const FileError error = injected(FileCall::SyncFileSystem)) return error;
+  return target_.syncFileSystem(path);
+}
+
 }  // namespace qtv

@@ -52,6 +52,7 @@ class MemoryFileSystem final : public FileSystem {
   FileError remove(const std::string& path) override;
   FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
   FileError syncDirectory(const std::string& path) override;
+  FileError syncFileSystem(const std::string& path) override { return syncDirectory(path); }
 
  private:
   enum class Kind { Regular, Directory, SymbolicLink, Special };

@@ -256,4 +256,11 @@ FileError PosixFileSystem::syncDirectory(const std::string& path) {
   return ::fsync(opened) == 0 ? 0 : errno;
 }
 
+FileError PosixFileSystem::syncFileSystem(const std::string& path) {
+  const int opened = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return errno;
+  Descriptor descriptor(opened);
+  return ::syncfs(opened) == 0 ? 0 : errno;
+}
+
 }  // namespace qtv

@@ -23,6 +23,7 @@ class PosixFileSystem final : public FileSystem {
   FileError remove(const std::string& path) override;
   FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
   FileError syncDirectory(const std::string& path) override;
+  FileError syncFileSystem(const std::string& path) override;
 };
 
 }  // namespace qtv

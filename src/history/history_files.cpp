@@ -87,13 +87,6 @@ void HistoryFile::flush() {
 void HistoryFile::close() {
   if (!file_) return;
   flush();
-  // The content is on the disk before the rename makes it the history file: a crash never
-  // leaves an empty or partial file under the history file's name.
-  if (const FileError error = file_->sync()) fail("cannot write", error);
-  closeSynced();
-}
-
-void HistoryFile::closeSynced() {
   const FileError error = file_->close();
   file_.reset();
   // close() reports write errors that were delayed until then (e.g. on a network file system).
@@ -110,24 +103,9 @@ void HistoryFile::fail(std::string_view what, std::string_view reason) {
   throw FatalError(printableText(path_) + ": " + std::string(what) + ": " + std::string(reason));
 }
 
-void putInPlace(std::span<HistoryFile* const> nodeFiles) {
-  if (nodeFiles.empty()) return;
-  FileSystem& files = nodeFiles.front()->files_;
-  std::vector<WritableFile*> open;
-  for (HistoryFile* file : nodeFiles) {
-    if (!file->file_) continue;
-    file->flush();
-    open.push_back(file->file_.get());
-  }
-  if (const FileError error = files.syncTogether(open)) {
-    for (HistoryFile* file : nodeFiles) {
-      if (file->file_) file->fail("cannot write", error);
-    }
-  }
-  for (HistoryFile* file : nodeFiles) {
-    if (file->file_) file->closeSynced();
-  }
-
+// One node's checks and renames, its files closed and their content durable. Returns whether
+// anything was renamed.
+bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles) {
   // Every old path is checked, and every new file given its mode, before anything is renamed.
   std::vector<std::pair<std::string, std::string>> renames;
   std::vector<HistoryFile*> renamed;
@@ -167,15 +145,40 @@ void putInPlace(std::span<HistoryFile* const> nodeFiles) {
   const FileError error = files.renameTogether(renames, done);
   for (std::size_t i = 0; i < done; ++i) renamed[i]->temporaryPath_.clear();
   if (error != 0) renamed[done]->fail("cannot put the new file in place", error);
+  return !renames.empty();
+}
+
+void putInPlace(std::span<const std::span<HistoryFile* const>> nodes) {
+  HistoryFile* first = nullptr;
+  for (const auto nodeFiles : nodes) {
+    for (HistoryFile* file : nodeFiles) {
+      file->close();
+      if (first == nullptr) first = file;
+    }
+  }
+  if (first == nullptr) return;
+  FileSystem& files = first->files_;
+  const std::string folder = folderOf(first->path_);
+  // The content is on the disk before a rename makes it a history file: a crash never leaves
+  // an empty or partial file under a history file's name. One sync serves every file.
+  if (const FileError error = files.syncFileSystem(folder); error != 0 && error != EINVAL) {
+    throw FatalError(printableText(folder) + ": cannot make the new history files durable: " + std::strerror(error));
+  }
+  bool renamed = false;
+  for (const auto nodeFiles : nodes) renamed = renameNodeFiles(files, nodeFiles) || renamed;
 
   // The renames are durable once the folder is synced; a file system that cannot sync a
   // folder (EINVAL) keeps them as it keeps everything else.
-  if (renames.empty()) return;
-  const std::string folder = folderOf(nodeFiles.front()->path_);
+  if (!renamed) return;
   if (const FileError syncError = files.syncDirectory(folder); syncError != 0 && syncError != EINVAL) {
     throw FatalError(printableText(folder) + ": cannot make the new history files durable: " +
                      std::strerror(syncError));
   }
+}
+
+void putInPlace(std::span<HistoryFile* const> nodeFiles) {
+  const std::span<HistoryFile* const> node[] = {nodeFiles};
+  putInPlace(node);
 }
 
 }  // namespace qtv

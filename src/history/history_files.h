@@ -44,15 +44,13 @@ class HistoryFile {
   // Appends text as it is, through the same buffer: the rows of a CSV file. A file is written
   // either by writeLine or by writeText, never by both.
   void writeText(std::string_view text);
-  // Writes what is buffered, makes it durable and closes the temporary file; a second call
-  // does nothing.
+  // Writes what is buffered and closes the temporary file; a second call does nothing.
   void close();
 
  private:
-  friend void putInPlace(std::span<HistoryFile* const> nodeFiles);
+  friend void putInPlace(std::span<const std::span<HistoryFile* const>> nodes);
+  friend bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles);
   void flush();
-  // Closes the temporary file once its content is durable.
-  void closeSynced();
   // Removes the temporary file and throws FatalError naming the file with `what` and `error`.
   [[noreturn]] void fail(std::string_view what, FileError error);
   [[noreturn]] void fail(std::string_view what, std::string_view reason);
@@ -67,15 +65,18 @@ class HistoryFile {
   std::size_t used_ = 0;
 };
 
-// Puts the history files of one node (all in one folder) in place, all or none as far as it
-// can be foreseen: every file is made durable (those still open with one sync for all) and
-// closed, and every old path checked before the first rename (a
-// folder or anything else that is no file or symbolic link in the way is an error that
-// changes nothing); each new file gets the mode and, where permitted, the owner of the file
-// it replaces (a new file, or one that replaces a symbolic link, gets the mode of an ordinary
-// new file); the renames happen together, with termination signals held back; then the
-// folder is synced once. Files already in place are passed over. Throws FatalError naming
-// the file.
+// Puts the history files of the given nodes (all in one folder) in place, node after node,
+// each node all or none as far as it can be foreseen. Every file is closed, and the new content
+// made durable with one sync of the file system for all of them; then, node by node, every old
+// path is checked before the node's first rename (a folder or anything else that is no file or
+// symbolic link in the way is an error that changes nothing of that node); each new file gets
+// the mode and, where permitted, the owner of the file it replaces (a new file, or one that
+// replaces a symbolic link, gets the mode of an ordinary new file); a node's renames happen
+// together, with termination signals held back; at the end the folder is synced once. Files
+// already in place are passed over. Throws FatalError naming the file (or the folder); the
+// nodes before the failing one are in place, the others keep their old files.
+void putInPlace(std::span<const std::span<HistoryFile* const>> nodes);
+// The same for the files of one node.
 void putInPlace(std::span<HistoryFile* const> nodeFiles);
 
 }  // namespace qtv

@@ -198,8 +198,8 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
          f.fail(FileCall::Append, 2, EFBIG);
        }, "/w/3x.vit: cannot write: File too large", {}},
       {"a failing sync", [](MemoryFileSystem&, FaultyFileSystem& f) {
-         f.fail(FileCall::Sync, 1, EIO);
-       }, "/w/3x.dep: cannot write: Input/output error", {}},
+         f.fail(FileCall::SyncFileSystem, 1, EIO);
+       }, "/w: cannot make the new history files durable: Input/output error", {}},
       {"a failing close", [](MemoryFileSystem&, FaultyFileSystem& f) {
          f.fail(FileCall::Close, 1, EIO);
        }, "/w/3x.dep: cannot write: Input/output error", {}},
@@ -250,24 +250,29 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
   }
 }
 
-// Every file is on the disk before the first rename (one sync for the node's files), the
-// renames go together, and the folder is synced once after them.
-TEST_F(HistoryFileTest, SyncsEveryFileBeforeTheRenamesAndTheFolderOnceAfter) {
+// The new content of every file of every node is on the disk before the first rename, with one
+// sync for all of them; each node's renames go together; the folder is synced once after them.
+TEST_F(HistoryFileTest, SyncsTheNewContentOnceBeforeTheRenamesAndTheFolderOnceAfter) {
   FaultyFileSystem files(memory);
   HistoryFile a(files, "/w/2x.dep");
   HistoryFile b(files, "/w/2y.dep");
-  writeNumbers(a, 1.5f, 12.5f);
-  writeNumbers(b, 1.5f, 12.5f);
-  HistoryFile* const nodeFiles[] = {&a, &b};
-  putInPlace(nodeFiles);
-  const Paths expected{"create /w/2x.dep.tmp1", "create /w/2y.dep.tmp2",
-                       "sync together /w/2x.dep.tmp1 /w/2y.dep.tmp2",
-                       "close /w/2x.dep.tmp1",  "close /w/2y.dep.tmp2",
+  HistoryFile c(files, "/w/3x.dep");
+  for (HistoryFile* file : {&a, &b, &c}) writeNumbers(*file, 1.5f, 12.5f);
+  HistoryFile* const node2[] = {&a, &b};
+  HistoryFile* const node3[] = {&c};
+  const std::span<HistoryFile* const> nodes[] = {node2, node3};
+  putInPlace(nodes);
+  const Paths expected{"create /w/2x.dep.tmp1", "create /w/2y.dep.tmp2", "create /w/3x.dep.tmp3",
+                       "close /w/2x.dep.tmp1",  "close /w/2y.dep.tmp2",  "close /w/3x.dep.tmp3",
+                       "sync file system /w",
                        "mode /w/2x.dep.tmp1",   "mode /w/2y.dep.tmp2",
                        "rename together",       "rename /w/2x.dep.tmp1 /w/2x.dep",
                        "rename /w/2y.dep.tmp2 /w/2y.dep", "end together",
+                       "mode /w/3x.dep.tmp3",
+                       "rename together",       "rename /w/3x.dep.tmp3 /w/3x.dep", "end together",
                        "sync directory /w"};
   EXPECT_EQ(files.log(), expected);
+  for (const char* path : {"/w/2x.dep", "/w/2y.dep", "/w/3x.dep"}) EXPECT_EQ(memory.contents(path), kNewLine);
 }
 
 TEST_F(HistoryFileTest, APathWithControlCharactersIsPrintedEscaped) {

@@ -97,8 +97,11 @@ ExtractionSummary extractNodeHistories(ExtractionContext& context) {
     }
     const auto chosen = passNodes(first, first + group.size(), [&](std::size_t i) { return group[i].get(); });
     pass.run(chosen, context.progress);
-    for (auto& files : group) {
-      files->finish();
+    // All files of the group are made durable together, then put in place node by node.
+    std::vector<std::span<HistoryFile* const>> groupFiles;
+    for (const auto& files : group) groupFiles.push_back(files->files());
+    putInPlace(groupFiles);
+    for (const auto& files : group) {
       summary.files += files->fileCount();
       summary.lines += files->lineCount();
     }

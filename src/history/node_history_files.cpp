@@ -39,6 +39,12 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
       }
     }
   }
+  std::size_t closing = 0;
+  for (std::size_t i = 0; i < kMaxDirections; ++i) {
+    for (auto& quantityFiles : files_) {
+      if (auto& file = quantityFiles[i]) closeOrder_[closing++] = &*file;
+    }
+  }
   if (request.console != nullptr) request.console->writeLine(workingForNodeLine(request.romanian, node));
 }
 
@@ -55,17 +61,6 @@ void NodeHistoryFiles::takeStep(const NodeStep& step) {
     output.file->writeLine(fields_[output.first].data(), fields_[output.second].data());
   }
   lineCount_ += outputCount_;
-}
-
-void NodeHistoryFiles::finish() {
-  std::array<HistoryFile*, kQuantityCount * kMaxDirections> nodeFiles{};
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < kMaxDirections; ++i) {
-    for (auto& quantityFiles : files_) {
-      if (auto& file = quantityFiles[i]) nodeFiles[count++] = &*file;
-    }
-  }
-  putInPlace(std::span<HistoryFile* const>(nodeFiles.data(), count));
 }
 
 }  // namespace qtv

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "history/history_files.h"
@@ -39,9 +40,10 @@ class NodeHistoryFiles final : public NodeSink {
 
   // One line in every file.
   void takeStep(const NodeStep& step) override;
-  // Closes the files, direction by direction, each in the order of the quantities, and puts
-  // them in place together, so a failure leaves the node's old files as they were.
-  void finish();
+  // The files direction by direction, each in the order of the quantities: the order in which
+  // they are closed and put in place (putInPlace), together, so a failure leaves the node's old
+  // files as they were.
+  std::span<HistoryFile* const> files() const { return {closeOrder_.data(), outputCount_}; }
 
  private:
   static constexpr std::size_t kQuantityCount = 4;
@@ -65,6 +67,7 @@ class NodeHistoryFiles final : public NodeSink {
   // [quantity][direction - 1]
   std::array<std::array<std::optional<HistoryFile>, kMaxDirections>, kQuantityCount> files_;
   std::array<Output, kQuantityCount * kMaxDirections> outputs_{};
+  std::array<HistoryFile*, kQuantityCount * kMaxDirections> closeOrder_{};
   std::size_t outputCount_ = 0;
   std::size_t directions_ = 0;                  // words per quantity in a record
   std::array<bool, kFieldCount> fieldUsed_{};

@@ -97,11 +97,11 @@ class FileSystem {
   virtual FileError remove(const std::string& path) = 0;
   // Gives a file the permission bits, and where permitted the owner and group, of another.
   virtual FileError setModeAndOwner(const std::string& path, const FileStatus& like) = 0;
-  // Makes durable what was written to open files this file system created, all written out at
-  // once rather than one after the other: far cheaper for a node's dozen files.
-  virtual FileError syncTogether(std::span<WritableFile* const> files) = 0;
   // Makes the renames done in a directory durable.
   virtual FileError syncDirectory(const std::string& path) = 0;
+  // Makes everything written to the file system that holds the folder `path` durable: one call
+  // for the content of many new files, where a sync of each would cost a disk flush apiece.
+  virtual FileError syncFileSystem(const std::string& path) = 0;
 };
 
 }  // namespace qtv

@@ -1,7 +1,6 @@
 #include "platform/memory/faulty_file_system.h"
 
 #include <cerrno>
-#include <vector>
 
 namespace qtv {
 
@@ -38,8 +37,6 @@ class FaultyWritableFile final : public WritableFile {
     if (const FileError error = files_.injected(FileCall::Append)) return error;
     return target_->append(data);
   }
-  const std::string& path() const { return path_; }
-  WritableFile& target() { return *target_; }
   FileError sync() override {
     files_.record("sync " + path_);
     if (const FileError error = files_.injected(FileCall::Sync)) return error;
@@ -139,23 +136,16 @@ FileError FaultyFileSystem::setModeAndOwner(const std::string& path, const FileS
   return target_.setModeAndOwner(path, like);
 }
 
-FileError FaultyFileSystem::syncTogether(std::span<WritableFile* const> files) {
-  std::string entry = "sync together";
-  std::vector<WritableFile*> targets;
-  for (WritableFile* file : files) {
-    auto& faulty = static_cast<FaultyWritableFile&>(*file);
-    entry += " " + faulty.path();
-    targets.push_back(&faulty.target());
-  }
-  record(entry);
-  if (const FileError error = injected(FileCall::Sync)) return error;
-  return target_.syncTogether(targets);
-}
-
 FileError FaultyFileSystem::syncDirectory(const std::string& path) {
   record("sync directory " + path);
   if (const FileError error = injected(FileCall::SyncDirectory)) return error;
   return target_.syncDirectory(path);
+}
+
+FileError FaultyFileSystem::syncFileSystem(const std::string& path) {
+  record("sync file system " + path);
+  if (const FileError error = injected(FileCall::SyncFileSystem)) return error;
+  return target_.syncFileSystem(path);
 }
 
 }  // namespace qtv

@@ -24,6 +24,7 @@ enum class FileCall {
   Remove,
   SetModeAndOwner,
   SyncDirectory,
+  SyncFileSystem,
 };
 
 // The "error" of a read that delivers half of what was asked and reports the end of the file.
@@ -39,7 +40,8 @@ class FaultyFileSystem final : public FileSystem {
   // How many calls of a kind were made, failed ones included.
   int count(FileCall call) const { return counts_[static_cast<std::size_t>(call)]; }
   // "create <path>", "sync <path>", "close <path>", "rename <from> <to>", "rename together",
-  // "end together", "remove <path>", "mode <path>", "sync directory <path>", in call order
+  // "end together", "remove <path>", "mode <path>", "sync directory <path>", "sync file system
+  // <path>", in call order
   // (appends and reads are not logged).
   const std::vector<std::string>& log() const { return log_; }
 
@@ -59,9 +61,8 @@ class FaultyFileSystem final : public FileSystem {
                            std::size_t& renamed) override;
   FileError remove(const std::string& path) override;
   FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
-  // Counted as one Sync call, logged as "sync together <path> <path> ...".
-  FileError syncTogether(std::span<WritableFile* const> files) override;
   FileError syncDirectory(const std::string& path) override;
+  FileError syncFileSystem(const std::string& path) override;
 
   // Counts a call of `call` and returns the error it must fail with, 0 to forward it. Used by
   // the files this file system opens too.
@@ -78,7 +79,7 @@ class FaultyFileSystem final : public FileSystem {
 
   FileSystem& target_;
   std::vector<Fault> faults_;
-  std::array<int, static_cast<std::size_t>(FileCall::SyncDirectory) + 1> counts_{};
+  std::array<int, static_cast<std::size_t>(FileCall::SyncFileSystem) + 1> counts_{};
   std::vector<std::string> log_;
 };
 

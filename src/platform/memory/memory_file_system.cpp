@@ -245,13 +245,6 @@ FileError MemoryFileSystem::setModeAndOwner(const std::string& path, const FileS
   return 0;
 }
 
-FileError MemoryFileSystem::syncTogether(std::span<WritableFile* const> files) {
-  for (WritableFile* file : files) {
-    if (const FileError error = file->sync()) return error;
-  }
-  return 0;
-}
-
 FileError MemoryFileSystem::syncDirectory(const std::string& path) {
   const Entry* entry = resolve(path);
   if (entry == nullptr) return ENOENT;

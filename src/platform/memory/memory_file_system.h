@@ -51,8 +51,8 @@ class MemoryFileSystem final : public FileSystem {
                            std::size_t& renamed) override;
   FileError remove(const std::string& path) override;
   FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
-  FileError syncTogether(std::span<WritableFile* const> files) override;
   FileError syncDirectory(const std::string& path) override;
+  FileError syncFileSystem(const std::string& path) override { return syncDirectory(path); }
 
  private:
   enum class Kind { Regular, Directory, SymbolicLink, Special };

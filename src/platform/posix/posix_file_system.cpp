@@ -109,7 +109,6 @@ class PosixWritableFile final : public WritableFile {
     if (descriptor_ < 0) return EBADF;
     return ::fsync(descriptor_) == 0 ? 0 : errno;
   }
-  int descriptor() const { return descriptor_; }
   FileError close() override {
     if (descriptor_ < 0) return 0;
     // close() reports write errors that were delayed until then (e.g. on a network file
@@ -250,26 +249,18 @@ FileError PosixFileSystem::setModeAndOwner(const std::string& path, const FileSt
   return 0;
 }
 
-FileError PosixFileSystem::syncTogether(std::span<WritableFile* const> files) {
-  // The writing of every file is started first, so that the files are written at once and the
-  // journal commit the first fsync waits for covers them all: the later fsyncs find little
-  // left to do. (syncfs would also flush every other program's data on the file system.)
-  for (WritableFile* file : files) {
-    const int descriptor = static_cast<PosixWritableFile&>(*file).descriptor();
-    if (descriptor < 0) return EBADF;
-    ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
-  }
-  for (WritableFile* file : files) {
-    if (const FileError error = file->sync()) return error;
-  }
-  return 0;
-}
-
 FileError PosixFileSystem::syncDirectory(const std::string& path) {
   const int opened = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (opened < 0) return errno;
   Descriptor descriptor(opened);
   return ::fsync(opened) == 0 ? 0 : errno;
+}
+
+FileError PosixFileSystem::syncFileSystem(const std::string& path) {
+  const int opened = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return errno;
+  Descriptor descriptor(opened);
+  return ::syncfs(opened) == 0 ? 0 : errno;
 }
 
 }  // namespace qtv

@@ -22,8 +22,8 @@ class PosixFileSystem final : public FileSystem {
                            std::size_t& renamed) override;
   FileError remove(const std::string& path) override;
   FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
-  FileError syncTogether(std::span<WritableFile* const> files) override;
   FileError syncDirectory(const std::string& path) override;
+  FileError syncFileSystem(const std::string& path) override;
 };
 
 }  // namespace qtv

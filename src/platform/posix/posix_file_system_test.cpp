@@ -100,19 +100,6 @@ TEST_F(PosixFileSystemTest, CreatesTemporaryFilesForTheOwnerOnlyWithDistinctName
   EXPECT_EQ(readTextFile(first), "line\r\nmore");
 }
 
-TEST_F(PosixFileSystemTest, SyncsOpenFilesTogetherButNotClosedOnes) {
-  std::string first, second;
-  std::unique_ptr<WritableFile> a, b;
-  ASSERT_EQ(files.createTemporaryFile(directory.file("a"), first, a), 0);
-  ASSERT_EQ(files.createTemporaryFile(directory.file("b"), second, b), 0);
-  ASSERT_EQ(a->append(std::string_view("a")), 0);
-  WritableFile* const both[] = {a.get(), b.get()};
-  EXPECT_EQ(files.syncTogether(both), 0);
-  EXPECT_EQ(files.syncTogether({}), 0);
-  ASSERT_EQ(a->close(), 0);
-  EXPECT_EQ(files.syncTogether(both), EBADF);
-}
-
 TEST_F(PosixFileSystemTest, RenameReplacesASymbolicLinkNotWhatItPointsTo) {
   writeTextFile(directory.file("elsewhere"), "keep");
   std::filesystem::create_symlink(directory.file("elsewhere"), directory.file("1x.dep"));

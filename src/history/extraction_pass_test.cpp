@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"DisplacementsAndVelocitiesOnly", 3, 2, 30, 0.05f, 0.25f, 0.01f, 2, {2}, 300, true, false},
         PassCase{"AccelerationsOnly", 3, 1, 30, 0.0f, 0.29f, 0.01f, 3, {1, 3}, 64, false, true},
         PassCase{"NoStepVisited", 3, 3, 10, 0.5f, 0.2f, 0.1f, 1, {1, 2}, 1 << 20, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 class TroubledPassTest : public ::testing::Test {
  protected:

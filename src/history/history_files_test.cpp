@@ -222,11 +222,11 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryFileSystem memory;
-    memory.addDirectory("/w");
-    for (const std::string& name : names) memory.addFile(name, kOldText);
-    FaultyFileSystem files(memory);
-    c.prepare(memory, files);
+    MemoryFileSystem disk;
+    disk.addDirectory("/w");
+    for (const std::string& name : names) disk.addFile(name, kOldText);
+    FaultyFileSystem files(disk);
+    c.prepare(disk, files);
     const std::string message = fatalMessage([&] {
       std::vector<std::unique_ptr<HistoryFile>> nodeFiles;
       std::vector<HistoryFile*> pointers;

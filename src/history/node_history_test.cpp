@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  0.0000000E+00", "  2.0000000E-02", "  3.9999999E-02", "  5.9999999E-02",
                     "  7.9999998E-02", "  9.9999994E-02", "  0.1200000    "}},
         WindowCase{"NoStep", 0.25f, 0.1f, 0.1f, 1, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST_F(NodeHistoryTest, AWindowWithoutStepKeepsOldFilesAndCreatesMissingOnesEmpty) {
   storeSteps(10, 10);
@@ -199,7 +199,7 @@ TEST_F(NodeHistoryTest, WritesEveryWantedQuantityAndDirection) {
   const struct {
     const char* name;
     std::string text;
-  } files[] = {
+  } expectedFiles[] = {
       {"2x.dep", t0 + "   200.0000    \r\n" + t1 + "   201.0000    \r\n"},
       {"2z.dep", t0 + "   200.2500    \r\n" + t1 + "   201.2500    \r\n"},
       {"2x.vit", t0 + "   200.3750    \r\n" + t1 + "   201.3750    \r\n"},
@@ -209,7 +209,7 @@ TEST_F(NodeHistoryTest, WritesEveryWantedQuantityAndDirection) {
       {"2x.acc", t0 + "  -200.0000    \r\n" + t1 + "  -201.0000    \r\n"},
       {"2z.acc", t0 + "  -200.2500    \r\n" + t1 + "  -201.2500    \r\n"},
   };
-  for (const auto& file : files) {
+  for (const auto& file : expectedFiles) {
     EXPECT_EQ(readTextFile(directory.file(file.name)), file.text) << file.name;
   }
   EXPECT_EQ(directory.entries().size(), 10u);
@@ -516,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"StepFrequencyLargerThanABlock", 4, 3, 80, 0.05f, 0.75f, 0.01f, 9, {2, 4}, {800, 1 << 20, 1000}},
         RunCase{"OneStep", 5, 3, 20, 0.07f, 0.07f, 0.01f, 1, {1, 2, 3, 4, 5}, {1 << 20, 1 << 20, 25}},
         RunCase{"AllSteps", 3, 3, 30, 0.0f, 0.29f, 0.01f, 1, {1, 2, 3}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // The results are damaged while the run reads them: one error naming the file, and no old
 // history file is lost, none left half written, no temporary file left.

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"MidWindowEveryFifth", 10.0f, 20.0f, 0.01f, 5, {}},
                       WindowCase{"FrequencyBeyondTheWindow", 1.0f, 2.0f, 0.01f, 1000, {100}},
                       WindowCase{"OddDT", 0.0f, 12.345f, 0.0037f, 7, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 }  // namespace
 }  // namespace qtv

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         MissingRecordCase{"StepWhoseRecordNumberOverflows", 12 * 96, std::int64_t{1} << 62, 1, 2,
                           "the record of node 1 at step 4611686018427387904 lies beyond the end "
                           "of the file (file holds 12 records)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // Record 5 000 000 007 lies beyond 2^32: in 32-bit arithmetic it would wrap round to another
 // node's record (or below 1). A sparse file makes it addressable without using the disk.

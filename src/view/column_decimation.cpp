@@ -10,8 +10,8 @@ std::vector<std::size_t> decimateByColumn(std::span<const float> x, std::span<co
   std::vector<std::size_t> kept;
   const std::size_t size = std::min(x.size(), y.size());
   if (size == 0 || columns < 1 || !(x1 > x0)) return kept;
-  const auto begin = static_cast<std::size_t>(std::lower_bound(x.begin(), x.begin() + size, x0) - x.begin());
-  const auto end = static_cast<std::size_t>(std::upper_bound(x.begin(), x.begin() + size, x1) - x.begin());
+  const auto begin = static_cast<std::size_t>(std::lower_bound(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(size), x0) - x.begin());
+  const auto end = static_cast<std::size_t>(std::upper_bound(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(size), x1) - x.begin());
   if (begin > 0) kept.push_back(begin - 1);
 
   const double columnsPerUnit = columns / (x1 - x0);

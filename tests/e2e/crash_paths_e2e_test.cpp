@@ -29,7 +29,9 @@ test::ProcessResult qtvLimited(const std::string& limit, const std::string& argu
   return runProgram({"/bin/sh", "-c", limit + " && exec timeout 20 " QTV_PROGRAM " " + arguments});
 }
 
-std::size_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+std::size_t lineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 bool anyTemporary(const WorkDirectoryFixture& work) {
   for (const auto& name : work.entries()) {

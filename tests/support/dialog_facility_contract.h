@@ -78,11 +78,11 @@ class DialogFacilityContract : public testing::Test {
 TYPED_TEST_SUITE_P(DialogFacilityContract);
 
 TYPED_TEST_P(DialogFacilityContract, OpensEveryControlInItsTemplateState) {
-  DialogFacility& dialog = this->dialog;
-  EXPECT_EQ(dialog.getText(kEdit, 4), "    ");
-  EXPECT_FALSE(dialog.getChecked(kCheck));
-  EXPECT_EQ(dialog.getSelectedItem(kList, 1), 0);
-  EXPECT_EQ(dialog.getItemText(kList, 1, 3), "   ");
+  DialogFacility& form = this->dialog;
+  EXPECT_EQ(form.getText(kEdit, 4), "    ");
+  EXPECT_FALSE(form.getChecked(kCheck));
+  EXPECT_EQ(form.getSelectedItem(kList, 1), 0);
+  EXPECT_EQ(form.getItemText(kList, 1, 3), "   ");
 
   // A fresh form carries nothing over from the one released before it.
   this->fill();
@@ -91,53 +91,53 @@ TYPED_TEST_P(DialogFacilityContract, OpensEveryControlInItsTemplateState) {
   this->harness.click(kCheck);
   this->harness.toggleItem(kList, 2);
   ASSERT_EQ(this->ran, (std::vector<int>{kEdit, kCheck, kList}));
-  dialog.release();
-  ASSERT_TRUE(dialog.open(kTemplate));
-  EXPECT_EQ(dialog.getText(kEdit, 2), "  ");
-  EXPECT_FALSE(dialog.getChecked(kCheck));
-  EXPECT_EQ(dialog.getSelectedItem(kList, 1), 0);
-  EXPECT_EQ(dialog.getItemText(kList, 2, 2), "  ");
+  form.release();
+  ASSERT_TRUE(form.open(kTemplate));
+  EXPECT_EQ(form.getText(kEdit, 2), "  ");
+  EXPECT_FALSE(form.getChecked(kCheck));
+  EXPECT_EQ(form.getSelectedItem(kList, 1), 0);
+  EXPECT_EQ(form.getItemText(kList, 2, 2), "  ");
 }
 
 TYPED_TEST_P(DialogFacilityContract, SetOperationsNeverRunTheHandler) {
-  DialogFacility& dialog = this->dialog;
+  DialogFacility& form = this->dialog;
   this->fill();
-  dialog.setText(kEdit, "12.5   ");
-  dialog.setChecked(kCheck, true);
-  dialog.setEnabled(kOther, false);
-  dialog.setEnabled(kOther, true);
-  dialog.setText(kLabel, "Start");
-  dialog.setItemText(kList, 2, "x");
+  form.setText(kEdit, "12.5   ");
+  form.setChecked(kCheck, true);
+  form.setEnabled(kOther, false);
+  form.setEnabled(kOther, true);
+  form.setText(kLabel, "Start");
+  form.setItemText(kList, 2, "x");
   EXPECT_TRUE(this->ran.empty());
   // Trailing blanks are dropped, then the field is padded or cut.
-  EXPECT_EQ(dialog.getText(kEdit, 6), "12.5  ");
-  EXPECT_EQ(dialog.getText(kEdit, 2), "12");
-  EXPECT_TRUE(dialog.getChecked(kCheck));
-  EXPECT_EQ(dialog.getItemText(kList, 2, 3), "x  ");
-  EXPECT_EQ(dialog.getItemText(kList, 5, 1), "5");
+  EXPECT_EQ(form.getText(kEdit, 6), "12.5  ");
+  EXPECT_EQ(form.getText(kEdit, 2), "12");
+  EXPECT_TRUE(form.getChecked(kCheck));
+  EXPECT_EQ(form.getItemText(kList, 2, 3), "x  ");
+  EXPECT_EQ(form.getItemText(kList, 5, 1), "5");
 
   // A new item count empties the list and its selection, without a handler run.
   this->harness.show();
   this->harness.toggleItem(kList, 1);
   ASSERT_EQ(this->ran, std::vector<int>{kList});
-  dialog.setItemCount(kList, 3);
+  form.setItemCount(kList, 3);
   EXPECT_EQ(this->ran, std::vector<int>{kList});
-  EXPECT_EQ(dialog.getSelectedItem(kList, 1), 0);
-  EXPECT_EQ(dialog.getItemText(kList, 1, 2), "  ");
+  EXPECT_EQ(form.getSelectedItem(kList, 1), 0);
+  EXPECT_EQ(form.getItemText(kList, 1, 2), "  ");
 }
 
 TYPED_TEST_P(DialogFacilityContract, ItemPositionsOutsideTheListAreRefused) {
-  DialogFacility& dialog = this->dialog;
+  DialogFacility& form = this->dialog;
   this->fill(3);
   for (const std::int32_t position : {-1, 0, 4, 1000}) {
-    dialog.setItemText(kList, position, "99");
-    EXPECT_EQ(dialog.getItemText(kList, position, 3), "   ") << position;
+    form.setItemText(kList, position, "99");
+    EXPECT_EQ(form.getItemText(kList, position, 3), "   ") << position;
   }
-  EXPECT_EQ(dialog.getItemText(kList, 1, 3), "10 ");
-  EXPECT_EQ(dialog.getItemText(kList, 3, 3), "30 ");
-  dialog.setItemCount(kList, -5);
-  dialog.setItemText(kList, 1, "99");
-  EXPECT_EQ(dialog.getItemText(kList, 1, 2), "  ");
+  EXPECT_EQ(form.getItemText(kList, 1, 3), "10 ");
+  EXPECT_EQ(form.getItemText(kList, 3, 3), "30 ");
+  form.setItemCount(kList, -5);
+  form.setItemText(kList, 1, "99");
+  EXPECT_EQ(form.getItemText(kList, 1, 2), "  ");
 }
 
 TYPED_TEST_P(DialogFacilityContract, EveryKeystrokeRunsTheHandlerWithTheTextSoFar) {
@@ -163,33 +163,33 @@ TYPED_TEST_P(DialogFacilityContract, AClickTogglesACheckBox) {
 }
 
 TYPED_TEST_P(DialogFacilityContract, ADisabledControlTakesNoChange) {
-  DialogFacility& dialog = this->dialog;
+  DialogFacility& form = this->dialog;
   this->fill();
-  for (const int id : {kEdit, kCheck, kList}) dialog.setEnabled(id, false);
+  for (const int id : {kEdit, kCheck, kList}) form.setEnabled(id, false);
   this->harness.show();
   this->harness.type(kEdit, "5");
   this->harness.click(kCheck);
   this->harness.toggleItem(kList, 2);
   EXPECT_TRUE(this->ran.empty());
-  EXPECT_EQ(dialog.getText(kEdit, 2), "  ");
-  EXPECT_FALSE(dialog.getChecked(kCheck));
-  EXPECT_EQ(dialog.getSelectedItem(kList, 1), 0);
+  EXPECT_EQ(form.getText(kEdit, 2), "  ");
+  EXPECT_FALSE(form.getChecked(kCheck));
+  EXPECT_EQ(form.getSelectedItem(kList, 1), 0);
 
-  dialog.setEnabled(kCheck, true);
+  form.setEnabled(kCheck, true);
   this->harness.click(kCheck);
   EXPECT_EQ(this->ran, std::vector<int>{kCheck});
-  EXPECT_TRUE(dialog.getChecked(kCheck));
+  EXPECT_TRUE(form.getChecked(kCheck));
 }
 
 TYPED_TEST_P(DialogFacilityContract, SelectedItemsCountInPositionOrderWhateverTheClickOrder) {
-  DialogFacility& dialog = this->dialog;
+  DialogFacility& form = this->dialog;
   this->fill();
   this->harness.show();
   for (const std::int32_t position : {4, 2, 5, 4}) this->harness.toggleItem(kList, position);
   EXPECT_EQ(this->selection(), (std::vector<std::int32_t>{2, 5}));
   EXPECT_EQ(this->ran.size(), 4u);
-  EXPECT_EQ(dialog.getItemText(kList, dialog.getSelectedItem(kList, 2), 3), "50 ");
-  for (const std::int32_t k : {-1, 0, 3}) EXPECT_EQ(dialog.getSelectedItem(kList, k), 0) << k;
+  EXPECT_EQ(form.getItemText(kList, form.getSelectedItem(kList, 2), 3), "50 ");
+  for (const std::int32_t k : {-1, 0, 3}) EXPECT_EQ(form.getSelectedItem(kList, k), 0) << k;
   this->harness.toggleItem(kList, 2);
   this->harness.toggleItem(kList, 5);
   EXPECT_TRUE(this->selection().empty());
@@ -217,35 +217,35 @@ TYPED_TEST_P(DialogFacilityContract, ButtonsAndEscapeCloseTheFormWithoutAHandler
 }
 
 TYPED_TEST_P(DialogFacilityContract, AHandlerMayChangeTheFormAndReplaceItself) {
-  DialogFacility& dialog = this->dialog;
+  DialogFacility& form = this->dialog;
   this->fill();
-  dialog.setHandler(kCheck, [this, &dialog](int changed) {
+  form.setHandler(kCheck, [this, &form](int changed) {
     this->ran.push_back(changed);
-    dialog.setChecked(kOther, true);
-    dialog.setText(kEdit, "7");
-    dialog.setItemCount(kList, 2);
-    dialog.setHandler(kCheck, nullptr);  // replaces the running handler
+    form.setChecked(kOther, true);
+    form.setText(kEdit, "7");
+    form.setItemCount(kList, 2);
+    form.setHandler(kCheck, nullptr);  // replaces the running handler
   });
   this->harness.show();
   this->harness.click(kCheck);
   this->harness.click(kCheck);
   EXPECT_EQ(this->ran, std::vector<int>{kCheck});
-  EXPECT_FALSE(dialog.getChecked(kCheck));
-  EXPECT_TRUE(dialog.getChecked(kOther));
-  EXPECT_EQ(dialog.getText(kEdit, 2), "7 ");
-  EXPECT_EQ(dialog.getItemText(kList, 2, 2), "  ");
-  EXPECT_EQ(dialog.getItemText(kList, 3, 2), "  ");
+  EXPECT_FALSE(form.getChecked(kCheck));
+  EXPECT_TRUE(form.getChecked(kOther));
+  EXPECT_EQ(form.getText(kEdit, 2), "7 ");
+  EXPECT_EQ(form.getItemText(kList, 2, 2), "  ");
+  EXPECT_EQ(form.getItemText(kList, 3, 2), "  ");
 }
 
 TYPED_TEST_P(DialogFacilityContract, AHundredThousandItemsFillSelectAndReadBack) {
   constexpr std::int32_t kItems = 100000;
-  DialogFacility& dialog = this->dialog;
+  DialogFacility& form = this->dialog;
   this->fill(kItems);
   this->harness.show();
   for (const std::int32_t position : {kItems, 1, kItems / 2}) this->harness.toggleItem(kList, position);
   EXPECT_EQ(this->ran.size(), 3u);
   EXPECT_EQ(this->selection(), (std::vector<std::int32_t>{1, kItems / 2, kItems}));
-  EXPECT_EQ(dialog.getItemText(kList, kItems, 8), "1000000 ");
+  EXPECT_EQ(form.getItemText(kList, kItems, 8), "1000000 ");
 }
 
 REGISTER_TYPED_TEST_SUITE_P(DialogFacilityContract, OpensEveryControlInItsTemplateState,

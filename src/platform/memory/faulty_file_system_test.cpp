@@ -38,9 +38,9 @@ TEST_F(FaultyFileSystemTest, FailsExactlyTheChosenCallOfAKind) {
                {FileCall::Close, EIO}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.call));
-    MemoryFileSystem memory;
-    memory.addDirectory("/w");
-    FaultyFileSystem faulty(memory);
+    MemoryFileSystem disk;
+    disk.addDirectory("/w");
+    FaultyFileSystem faulty(disk);
     faulty.fail(c.call, 2, c.error);
     std::string path;
     EXPECT_EQ(createAndAppend(faulty, path), 0);

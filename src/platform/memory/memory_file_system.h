@@ -58,8 +58,8 @@ class MemoryFileSystem final : public FileSystem {
   enum class Kind { Regular, Directory, SymbolicLink, Special };
   struct Entry {
     Entry() = default;
-    Entry(Kind kind, std::uint32_t mode, std::shared_ptr<std::string> data = nullptr)
-        : kind(kind), data(std::move(data)), mode(mode) {}
+    Entry(Kind entryKind, std::uint32_t entryMode, std::shared_ptr<std::string> bytes = nullptr)
+        : kind(entryKind), data(std::move(bytes)), mode(entryMode) {}
     Kind kind = Kind::Regular;
     std::shared_ptr<std::string> data;  // a regular file's bytes, shared with its open files
     std::uint32_t mode = 0;

@@ -439,12 +439,13 @@ void TerminalDialog::drawListBox(const FormControl& control, const View& view, c
     const int row = cell.row + static_cast<int>(line);
     if (item < control.items.size()) {
       const bool selected = control.selection.isSelected(item);
-      attrset(base | (selected ? A_REVERSE : A_NORMAL) | (focused && item == view.cursor ? A_UNDERLINE : A_NORMAL));
+      attrset(static_cast<int>(base | (selected ? A_REVERSE : A_NORMAL) |
+                               (focused && item == view.cursor ? A_UNDERLINE : A_NORMAL)));
       drawText(row, cell.column,
                fixedField((selected ? "*" : " ") + control.items[item], static_cast<std::size_t>(cell.width - 1)),
                cell.width - 1);
     }
-    attrset(base);
+    attrset(static_cast<int>(base));
     const bool more = line == 0 ? view.top > 0 : line == rows - 1 && view.top + rows < control.items.size();
     if (more)
       drawText(row, cell.column + cell.width - 1, line == 0 ? "^" : "v", 1);

@@ -238,12 +238,12 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
       putInPlace(pointers);
     });
     EXPECT_EQ(message, c.message);
-    Paths left = memory.paths();
+    Paths left = disk.paths();
     std::erase_if(left, [](const std::string& path) { return !path.starts_with("/w/"); });
     EXPECT_EQ(left, names);  // no temporary left
     for (const std::string& name : names) {
       const bool replaced = std::find(c.replaced.begin(), c.replaced.end(), name) != c.replaced.end();
-      if (auto content = memory.contents(name)) {
+      if (auto content = disk.contents(name)) {
         EXPECT_EQ(*content, replaced ? kNewLine : kOldText) << name;
       }
     }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "dialog/description_fixture.h"
+#include "description_fixture.h"
 #include "dialog/dialog_template.h"
 #include "platform/program_end.h"
 #include "scripted_run.h"

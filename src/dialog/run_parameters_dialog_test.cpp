@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "dialog/description_fixture.h"
+#include "description_fixture.h"
 #include "dialog/dialog_template.h"
 #include "text/fixed_text.h"
 #include "platform/program_end.h"

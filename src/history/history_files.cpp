@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/direction_text.h"
 #include "platform/program_end.h"
 #include "text/number_text.h"
 #include "text/printable_text.h"
@@ -33,7 +34,7 @@ std::string_view extensionOf(Quantity quantity) {
 
 std::string historyFileName(std::string_view nodeText, int direction, Quantity quantity) {
   std::string name(nodeText);
-  name += "xyz"[direction - 1];
+  name += directionLetter(direction);
   name += extensionOf(quantity);
   return name;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/direction_text.h"
 #include "text/number_text.h"
 
 namespace qtv {
@@ -27,7 +28,7 @@ std::string csvHeader(const RunParameters& parameters, std::int32_t dofPerNode) 
   forEachColumn(parameters, dofPerNode, [&](std::size_t q, std::size_t d) {
     header += ',';
     header += "dva"[q];
-    header += "xyz"[d];
+    header += directionLetter(static_cast<int>(d) + 1);
   });
   return header;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/direction_text.h"
 #include "history/node_messages.h"
 #include "input/work_directory.h"
 
@@ -35,7 +36,7 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
       fieldUsed_[fields[q][0]] = fieldUsed_[fields[q][1]] = true;
       if (request.console != nullptr) {
         request.console->writeLine(phasePlane ? "    " + file.path()
-                                              : std::string(" ") + "xyz"[i] + ": " + file.path());
+                                              : std::string(" ") + directionLetter(static_cast<int>(i) + 1) + ": " + file.path());
       }
     }
   }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "history/history_files.h"
-#include "input/results_files_fixture.h"
+#include "results_files_fixture.h"
 #include "platform/memory/faulty_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"

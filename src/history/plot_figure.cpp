@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/direction_text.h"
 #include "text/number_text.h"
 
 namespace qtv {
@@ -13,7 +14,8 @@ PlotFigure plotFigureOf(std::span<const NodeSeries> series, const RunParameters&
     for (const NodeSeries& node : series) {
       for (int d = 0; d < directions; ++d) {
         if (!parameters.wantDirection[static_cast<std::size_t>(d)]) continue;
-        panel.lines.push_back({"node " + integerText(node.node()) + ' ' + "xyz"[d], x(node, d), y(node, d)});
+        panel.lines.push_back({"node " + integerText(node.node()) + ' ' + directionLetter(d + 1), x(node, d),
+                               y(node, d)});
       }
     }
     return panel;

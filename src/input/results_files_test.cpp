@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "input/results_files_fixture.h"
+#include "results_files_fixture.h"
 #include "platform/memory/faulty_file_system.h"
 #include "platform/memory/memory_file_system.h"
 #include "platform/posix/posix_file_system.h"

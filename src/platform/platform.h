@@ -81,6 +81,10 @@ struct DialogTemplate {
   std::span<const ControlTemplate> controls;  // template order = tab order
 };
 
+// value * to / from rounded to the nearest whole number (halves up): how a template's dialog
+// units become pixels or character cells.
+constexpr int scaled(int value, int to, int from) { return (2 * value * to + from) / (2 * from); }
+
 // Button ids of a closed dialog, as run modal reports them; a template gives its OK and Cancel
 // buttons these ids.
 inline constexpr int kDialogOk = 1;

@@ -21,7 +21,6 @@ namespace qtv {
 namespace {
 
 // value * unit / divisor, rounded to the nearest pixel.
-int scaled(int value, int unit, int divisor) { return (2 * value * unit + divisor) / (2 * divisor); }
 
 // Control texts are single-byte characters.
 QString controlText(std::string_view text) {

@@ -16,7 +16,6 @@ constexpr int kLineUnits = 8;
 
 // value * to / from, rounded to the nearest integer, down or up; value, to and from are not
 // negative.
-int scaled(int value, int to, int from) { return (2 * value * to + from) / (2 * from); }
 int scaledDown(int value, int to, int from) { return value * to / from; }
 int scaledUp(int value, int to, int from) { return (value * to + from - 1) / from; }
 

@@ -65,6 +65,9 @@ TEST(CrashPathsEndToEnd, TheFileSizeLimitIsAnErrorNamingTheFileNotAKill) {
 
 // Counts in a description cost memory only where the files back them.
 TEST(CrashPathsEndToEnd, HugeNodeCountsEndWithOneLineWithinTheMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limits allow";
+#endif
   WorkDirectoryFixture work;
   work.writeCase(CaseShape{});
   const struct {

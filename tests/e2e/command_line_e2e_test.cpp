@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "process.h"
+#include "run_qtv.h"
 #include "work_directory_fixture.h"
 
 namespace qtv {
@@ -17,10 +18,7 @@ using test::ProcessResult;
 using test::runProgram;
 using test::WorkDirectoryFixture;
 
-ProcessResult qtv(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), QTV_PROGRAM);
-  return runProgram(arguments);
-}
+ProcessResult qtv(std::vector<std::string> arguments) { return test::runQtv(std::move(arguments)); }
 
 std::vector<std::string> historyFiles(const WorkDirectoryFixture& work) {
   std::vector<std::string> names;

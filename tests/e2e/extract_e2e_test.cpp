@@ -10,6 +10,7 @@
 
 #include "text/number_text.h"
 #include "process.h"
+#include "run_qtv.h"
 #include "work_directory_fixture.h"
 
 namespace qtv {
@@ -20,10 +21,7 @@ using test::ProcessResult;
 using test::runProgram;
 using test::WorkDirectoryFixture;
 
-ProcessResult qtv(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), QTV_PROGRAM);
-  return runProgram(arguments);
-}
+ProcessResult qtv(std::vector<std::string> arguments) { return test::runQtv(std::move(arguments)); }
 
 std::string lines(const std::vector<std::string>& texts) {
   std::string joined;

@@ -1,8 +1,5 @@
 #include "driver/run.h"
 
-#include <memory>
-#include <new>
-
 #include "dialog/parameter_validation.h"
 #include "driver/console_messages.h"
 #include "driver/exit_status.h"
@@ -35,15 +32,12 @@ std::string chooseWorkDirectory(Platform& platform) {
 void checkNodeCountAgainstResults(FileSystem& files, const std::string& workDirectory,
                                   const AnalysisDescription& description) {
   if (description.nodeCount < 1 || description.dofPerNode < 1) return;
-  const std::string path = workDirectoryFile(workDirectory, "u01.unf");
-  std::unique_ptr<ReadableFile> file;
-  if (const FileError error = files.openForReading(path, file)) {
-    throw FatalError(printableText(path) + ": cannot open: " + openErrorText(error));
-  }
-  const std::uint64_t records = file->size() / (32 * static_cast<std::uint64_t>(description.dofPerNode));
+  const ResultsFile u01(files, workDirectoryFile(workDirectory, "u01.unf"),
+                        displacementRecordLength(description.dofPerNode));
+  const std::uint64_t records = u01.recordCount();
   if (records < static_cast<std::uint64_t>(description.nodeCount)) {
     throw FatalError(printableText(workDirectoryFile(workDirectory, "comdin.dat")) + ": describes " +
-                     std::to_string(description.nodeCount) + " nodes, but " + printableText(path) +
+                     std::to_string(description.nodeCount) + " nodes, but " + printableText(u01.path()) +
                      " holds only " + std::to_string(records) + " records (one per node and step)");
   }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialog/dialog_template.h"
+#include "description_fixture.h"
 #include "dialog/run_parameters_dialog.h"
 #include "gui_test_support.h"
 #include "platform/qt/qt_dialog.h"
@@ -31,17 +32,10 @@ class RecordingConsole final : public Console {
   std::vector<std::string> lines;
 };
 
-// nodeCount nodes; the nodes in `restrained` have every degree of freedom fixed.
+// describe()'s description in the language whose flag is `language`.
 AnalysisDescription sampleDescription(std::int32_t nodeCount, std::int32_t dofPerNode,
-                                      std::vector<std::int32_t> restrained, char language) {
-  AnalysisDescription description;
-  description.nodeCount = nodeCount;
-  description.dofPerNode = dofPerNode;
-  description.restraintLineCount = static_cast<std::int32_t>(restrained.size());
-  for (const std::int32_t node : restrained) description.restraintCode[node] = {1, 1, 1};
-  description.DT = 0.01f;
-  description.TT = 10.0f;
-  description.stepCount = 1001;
+                                      const std::vector<std::int32_t>& restrained, char language) {
+  AnalysisDescription description = describe(nodeCount, dofPerNode, restrained);
   description.languageText[0] = language;
   return description;
 }

@@ -40,8 +40,7 @@ class ReadableFile {
   // Reads out.size() bytes at `offset`. `bytesRead` < out.size() with 0 returned means the file
   // ends there (it may have shrunk since it was opened).
   virtual FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) = 0;
-  // Tells the system that [offset, offset + length) will be read front to back soon, and that
-  // what lies before `offset` will not be read again. Only a hint.
+  // Tells the system that [offset, offset + length) will be read front to back. Only a hint.
   virtual void adviseSequential(std::uint64_t offset, std::uint64_t length) = 0;
 };
 
@@ -51,7 +50,7 @@ class WritableFile {
   virtual ~WritableFile() = default;
   // Writes all of `data` or fails.
   virtual FileError append(std::span<const char> data) = 0;
-  // Makes what was written durable.
+  // Makes what was written durable: the content and the file's size.
   virtual FileError sync() = 0;
   // Closes the file; a second call does nothing and returns 0.
   virtual FileError close() = 0;

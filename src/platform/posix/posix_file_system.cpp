@@ -73,12 +73,12 @@ class PosixReadableFile final : public ReadableFile {
   FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
     return readAt(descriptor_.get(), offset, out, bytesRead);
   }
+  // Only the sequential hint, which widens the kernel's read-ahead. Asking for the whole range
+  // at once (WILLNEED) made a pass from disk twice as slow, and in a memory cgroup smaller than
+  // the files it reads pages that are evicted again before the pass reaches them.
   void adviseSequential(std::uint64_t offset, std::uint64_t length) override {
-    if (offset > 0) ::posix_fadvise(descriptor_.get(), 0, static_cast<off_t>(offset), POSIX_FADV_DONTNEED);
     ::posix_fadvise(descriptor_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
                     POSIX_FADV_SEQUENTIAL);
-    ::posix_fadvise(descriptor_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
-                    POSIX_FADV_WILLNEED);
   }
 
  private:
@@ -102,12 +102,14 @@ class PosixWritableFile final : public WritableFile {
       }
       if (written == 0) return ENOSPC;
       data = data.subspan(static_cast<std::size_t>(written));
+      size_ += static_cast<std::uint64_t>(written);
     }
+    startWritingOut();
     return 0;
   }
   FileError sync() override {
     if (descriptor_ < 0) return EBADF;
-    return ::fsync(descriptor_) == 0 ? 0 : errno;
+    return ::fdatasync(descriptor_) == 0 ? 0 : errno;
   }
   FileError close() override {
     if (descriptor_ < 0) return 0;
@@ -117,7 +119,20 @@ class PosixWritableFile final : public WritableFile {
   }
 
  private:
+  // A file that grows by a megabyte is handed to the disk at once, without waiting, so the
+  // disk writes it while the run goes on and a later sync waits for its tail only. Only a hint:
+  // a file system without it (or an error) leaves the writing to the sync.
+  void startWritingOut() {
+    constexpr std::uint64_t kWriteOutBytes = std::uint64_t{1} << 20;
+    if (size_ - writtenOut_ < kWriteOutBytes) return;
+    ::sync_file_range(descriptor_, static_cast<off_t>(writtenOut_), static_cast<off_t>(size_ - writtenOut_),
+                      SYNC_FILE_RANGE_WRITE);
+    writtenOut_ = size_;
+  }
+
   int descriptor_;
+  std::uint64_t size_ = 0;        // bytes appended
+  std::uint64_t writtenOut_ = 0;  // bytes handed to the disk by startWritingOut
 };
 
 }  // namespace

@@ -17,6 +17,13 @@ namespace qtv {
 namespace {
 
 constexpr std::array<std::string_view, 4> kExtensions{".dep", ".vit", ".faz", ".acc"};
+
+// A group of at most this many files is made durable file by file: each sync then waits for
+// that file's bytes only, not for whatever else the file system holds unwritten (a solver's
+// fresh results can be gigabytes that a sync of the whole file system would write first). A
+// larger group takes one sync of the file system, which costs less than a sync per file once
+// the files are many and small.
+constexpr std::size_t kMostFilesSyncedOneByOne = 256;
 static_assert(HistoryFile::kLineLength == 2 * kHistoryFieldWidth + 2);
 
 // The folder a path lies in: "." for a bare name.
@@ -85,9 +92,12 @@ void HistoryFile::flush() {
   if (error != 0) fail("cannot write", error);
 }
 
-void HistoryFile::close() {
+void HistoryFile::close(bool durably) {
   if (!file_) return;
   flush();
+  if (durably) {
+    if (const FileError error = file_->sync()) fail("cannot make the new file durable", error);
+  }
   const FileError error = file_->close();
   file_.reset();
   // close() reports write errors that were delayed until then (e.g. on a network file system).
@@ -151,19 +161,27 @@ bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles)
 
 void putInPlace(std::span<const std::span<HistoryFile* const>> nodes) {
   HistoryFile* first = nullptr;
+  std::size_t open = 0;
   for (const auto nodeFiles : nodes) {
     for (HistoryFile* file : nodeFiles) {
-      file->close();
       if (first == nullptr) first = file;
+      if (file->file_) ++open;
     }
   }
   if (first == nullptr) return;
   FileSystem& files = first->files_;
   const std::string folder = folderOf(first->path_);
   // The content is on the disk before a rename makes it a history file: a crash never leaves
-  // an empty or partial file under a history file's name. One sync serves every file.
-  if (const FileError error = files.syncFileSystem(folder); error != 0 && error != EINVAL) {
-    throw FatalError(printableText(folder) + ": cannot make the new history files durable: " + std::strerror(error));
+  // an empty or partial file under a history file's name.
+  const bool oneByOne = open <= kMostFilesSyncedOneByOne;
+  for (const auto nodeFiles : nodes) {
+    for (HistoryFile* file : nodeFiles) file->close(oneByOne);
+  }
+  if (!oneByOne) {
+    if (const FileError error = files.syncFileSystem(folder); error != 0 && error != EINVAL) {
+      throw FatalError(printableText(folder) + ": cannot make the new history files durable: " +
+                       std::strerror(error));
+    }
   }
   bool renamed = false;
   for (const auto nodeFiles : nodes) renamed = renameNodeFiles(files, nodeFiles) || renamed;

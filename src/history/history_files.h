@@ -44,8 +44,9 @@ class HistoryFile {
   // Appends text as it is, through the same buffer: the rows of a CSV file. A file is written
   // either by writeLine or by writeText, never by both.
   void writeText(std::string_view text);
-  // Writes what is buffered and closes the temporary file; a second call does nothing.
-  void close();
+  // Writes what is buffered and closes the temporary file, first making its content durable
+  // when asked; a second call does nothing.
+  void close(bool durably = false);
 
  private:
   friend void putInPlace(std::span<const std::span<HistoryFile* const>> nodes);
@@ -67,7 +68,7 @@ class HistoryFile {
 
 // Puts the history files of the given nodes (all in one folder) in place, node after node,
 // each node all or none as far as it can be foreseen. Every file is closed, and the new content
-// made durable with one sync of the file system for all of them; then, node by node, every old
+// made durable (file by file when they are few, else with one sync of the file system); then, node by node, every old
 // path is checked before the node's first rename (a folder or anything else that is no file or
 // symbolic link in the way is an error that changes nothing of that node); each new file gets
 // the mode and, where permitted, the owner of the file it replaces (a new file, or one that

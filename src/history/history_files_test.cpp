@@ -198,8 +198,8 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
          f.fail(FileCall::Append, 2, EFBIG);
        }, "/w/3x.vit: cannot write: File too large", {}},
       {"a failing sync", [](MemoryFileSystem&, FaultyFileSystem& f) {
-         f.fail(FileCall::SyncFileSystem, 1, EIO);
-       }, "/w: cannot make the new history files durable: Input/output error", {}},
+         f.fail(FileCall::Sync, 2, EIO);
+       }, "/w/3x.vit: cannot make the new file durable: Input/output error", {}},
       {"a failing close", [](MemoryFileSystem&, FaultyFileSystem& f) {
          f.fail(FileCall::Close, 1, EIO);
        }, "/w/3x.dep: cannot write: Input/output error", {}},
@@ -250,9 +250,10 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
   }
 }
 
-// The new content of every file of every node is on the disk before the first rename, with one
-// sync for all of them; each node's renames go together; the folder is synced once after them.
-TEST_F(HistoryFileTest, SyncsTheNewContentOnceBeforeTheRenamesAndTheFolderOnceAfter) {
+// The new content of every file of every node is on the disk before the first rename, each
+// file synced on its own while the files are few; each node's renames go together; the folder
+// is synced once after them.
+TEST_F(HistoryFileTest, SyncsTheNewContentBeforeTheRenamesAndTheFolderOnceAfter) {
   FaultyFileSystem files(memory);
   HistoryFile a(files, "/w/2x.dep");
   HistoryFile b(files, "/w/2y.dep");
@@ -263,8 +264,9 @@ TEST_F(HistoryFileTest, SyncsTheNewContentOnceBeforeTheRenamesAndTheFolderOnceAf
   const std::span<HistoryFile* const> nodes[] = {node2, node3};
   putInPlace(nodes);
   const Paths expected{"create /w/2x.dep.tmp1", "create /w/2y.dep.tmp2", "create /w/3x.dep.tmp3",
-                       "close /w/2x.dep.tmp1",  "close /w/2y.dep.tmp2",  "close /w/3x.dep.tmp3",
-                       "sync file system /w",
+                       "sync /w/2x.dep.tmp1",   "close /w/2x.dep.tmp1",
+                       "sync /w/2y.dep.tmp2",   "close /w/2y.dep.tmp2",
+                       "sync /w/3x.dep.tmp3",   "close /w/3x.dep.tmp3",
                        "mode /w/2x.dep.tmp1",   "mode /w/2y.dep.tmp2",
                        "rename together",       "rename /w/2x.dep.tmp1 /w/2x.dep",
                        "rename /w/2y.dep.tmp2 /w/2y.dep", "end together",
@@ -273,6 +275,45 @@ TEST_F(HistoryFileTest, SyncsTheNewContentOnceBeforeTheRenamesAndTheFolderOnceAf
                        "sync directory /w"};
   EXPECT_EQ(files.log(), expected);
   for (const char* path : {"/w/2x.dep", "/w/2y.dep", "/w/3x.dep"}) EXPECT_EQ(memory.contents(path), kNewLine);
+}
+
+// Many files (those of 100 nodes with every quantity and direction) are made durable with one
+// sync of the file system before the first rename; when it fails nothing is replaced and no
+// temporary file is left.
+TEST_F(HistoryFileTest, ManyFilesAreMadeDurableWithOneSyncOfTheFileSystem) {
+  for (const bool failing : {false, true}) {
+    MemoryFileSystem disk;
+    disk.addDirectory("/w");
+    disk.addFile("/w/1x.dep", kOldText);
+    FaultyFileSystem files(disk);
+    if (failing) files.fail(FileCall::SyncFileSystem, 1, EIO);
+    std::vector<std::unique_ptr<HistoryFile>> owned;
+    std::vector<std::vector<HistoryFile*>> perNode(100);
+    for (int node = 1; node <= 100; ++node) {
+      for (int direction = 1; direction <= 3; ++direction) {
+        for (const Quantity quantity : {Quantity::Displacement, Quantity::Velocity}) {
+          owned.push_back(std::make_unique<HistoryFile>(
+              files, "/w/" + historyFileName(std::to_string(node), direction, quantity)));
+          writeNumbers(*owned.back(), 1.5f, 12.5f);
+          perNode[static_cast<std::size_t>(node - 1)].push_back(owned.back().get());
+        }
+      }
+    }
+    const std::vector<std::span<HistoryFile* const>> nodes(perNode.begin(), perNode.end());
+    const std::string message = fatalMessage([&] { putInPlace(nodes); });
+    owned.clear();
+    EXPECT_EQ(message, failing ? "/w: cannot make the new history files durable: Input/output error" : "(no FatalError)");
+    EXPECT_EQ(files.count(FileCall::Sync), 0);
+    const auto& log = files.log();
+    const auto syncAt = std::find(log.begin(), log.end(), "sync file system /w");
+    ASSERT_NE(syncAt, log.end());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "sync file system /w"), 1);
+    EXPECT_TRUE(std::none_of(log.begin(), syncAt, [](const std::string& entry) { return entry.starts_with("rename"); }));
+    EXPECT_EQ(disk.contents("/w/1x.dep"), failing ? kOldText : kNewLine);
+    Paths left = disk.paths();
+    std::erase_if(left, [](const std::string& path) { return !path.starts_with("/w/"); });
+    EXPECT_EQ(left.size(), failing ? 1u : 600u);  // no temporary left
+  }
 }
 
 TEST_F(HistoryFileTest, APathWithControlCharactersIsPrintedEscaped) {

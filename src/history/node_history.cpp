@@ -78,8 +78,11 @@ ExtractionSummary extractNodeHistories(ExtractionContext& context) {
   }
   if (context.progress != nullptr) context.progress->begin(summary.bytesToRead);
 
-  const NodeFilesRequest request{context.files, context.historyDirectory, parameters, description.dofPerNode,
-                                 bufferLines, context.nodeLines ? &context.console : nullptr, context.romanian};
+  StepTimeField timeField;
+  const NodeFilesRequest request{context.files,     context.historyDirectory,
+                                 parameters,        description.dofPerNode,
+                                 bufferLines,       context.nodeLines ? &context.console : nullptr,
+                                 context.romanian,  timeField};
   for (std::size_t first = 0; first < end; first += nodesPerGroup) {
     const std::size_t last = std::min(first + nodesPerGroup, end);
     // An error while the group opens (a file that cannot be created, the failing node) ends

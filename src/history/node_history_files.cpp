@@ -1,6 +1,7 @@
 #include "history/node_history_files.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/direction_text.h"
 #include "history/node_messages.h"
@@ -8,7 +9,8 @@
 
 namespace qtv {
 
-NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t node) {
+NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t node)
+    : timeField_(request.timeField) {
   const RunParameters& parameters = request.parameters;
   const auto directions = static_cast<std::size_t>(
       std::clamp(request.dofPerNode, 0, static_cast<std::int32_t>(kMaxDirections)));
@@ -51,7 +53,9 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
 
 void NodeHistoryFiles::takeStep(const NodeStep& step) {
   // u01.unf words: displacements 0..n-1, velocities n..2n-1; u2.unf words: accelerations.
-  if (fieldUsed_[kTimeField]) formatHistoryField(step.stepTime, fields_[kTimeField].data());
+  if (fieldUsed_[kTimeField]) {
+    std::memcpy(fields_[kTimeField].data(), timeField_.of(step.stepIndex, step.stepTime), kHistoryFieldWidth);
+  }
   for (std::size_t i = 0; i < directions_; ++i) {
     if (fieldUsed_[displacementField(i)]) formatHistoryField(step.u01Words[i], fields_[displacementField(i)].data());
     if (fieldUsed_[velocityField(i)]) formatHistoryField(step.u01Words[directions_ + i], fields_[velocityField(i)].data());

@@ -16,6 +16,23 @@
 namespace qtv {
 
 // What the files of every node of a run share.
+// The time field of the step formatted last. A pass hands each step to every node in turn, so
+// the nodes of a run share one and each step's time is formatted once, not once per node.
+class StepTimeField {
+ public:
+  const char* of(std::int64_t stepIndex, float stepTime) {
+    if (stepIndex != stepIndex_) {
+      formatHistoryField(stepTime, text_.data());
+      stepIndex_ = stepIndex;
+    }
+    return text_.data();
+  }
+
+ private:
+  std::int64_t stepIndex_ = -1;
+  std::array<char, kHistoryFieldWidth> text_{};
+};
+
 struct NodeFilesRequest {
   FileSystem& files;
   const std::string& historyDirectory;
@@ -24,6 +41,7 @@ struct NodeFilesRequest {
   std::size_t bufferLines;  // of each file's buffer
   Console* console;         // null: no per-node and per-file lines
   bool romanian;
+  StepTimeField& timeField;  // shared by the nodes of the run
 };
 
 // Opened in the order displacement, velocity, phase plane, acceleration, and within a quantity
@@ -72,6 +90,7 @@ class NodeHistoryFiles final : public NodeSink {
   std::size_t directions_ = 0;                  // words per quantity in a record
   std::array<bool, kFieldCount> fieldUsed_{};
   std::array<std::array<char, kHistoryFieldWidth>, kFieldCount> fields_{};
+  StepTimeField& timeField_;
   std::uint64_t lineCount_ = 0;
 };
 

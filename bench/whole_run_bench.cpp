@@ -110,8 +110,8 @@ void readWhole(const std::string& path) {
 }
 
 // Writes `size` bytes of history lines into `path` through a 64 KiB buffer, beside it and
-// renamed over it, as qtv does.
-void writeHistoryBytes(const std::string& path, std::uintmax_t size) {
+// renamed over it, as qtv does; `durably` syncs the file before the rename, as qtv does too.
+void writeHistoryBytes(const std::string& path, std::uintmax_t size, bool durably) {
   static const std::string buffer = [] {
     std::string lines;
     while (lines.size() + 32 <= 65536) lines += "  0.1000000       12.50000    \r\n";
@@ -125,6 +125,7 @@ void writeHistoryBytes(const std::string& path, std::uintmax_t size) {
     if (written <= 0) std::exit(1);
     done += static_cast<std::uintmax_t>(written);
   }
+  if (durably && fdatasync(descriptor) != 0) std::exit(1);
   close(descriptor);
   std::rename(temporary.c_str(), path.c_str());
 }
@@ -157,11 +158,13 @@ bool dropPageCache() {
   return writeTo("/proc/sys/vm/drop_caches", "3\n");
 }
 
-// Rewrites a file through new pages: its content is then "just written", as the solver
-// leaves it.
+// Writes a file anew through new pages: its content is then "just written", as the solver
+// leaves it. The copy takes a free name, as a solver's new file does; a rename over the old
+// file would make ext4 start writing it out at once (its guard for files replaced by rename).
 void rewrite(const std::string& path) {
   const std::string copy = path + ".copy";
   fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+  fs::remove(path);
   fs::rename(copy, path);
 }
 
@@ -238,10 +241,12 @@ int main(int argc, char** argv) {
     removeHistoryFiles(folder);
     return files;
   };
-  auto floorOf = [&](const std::vector<std::pair<std::string, std::uintmax_t>>& history) {
+  // The floor; the durable floor also makes every history file durable before it replaces the
+  // old one, as qtv does and as the floor of the issue does not.
+  auto floorOf = [&](const std::vector<std::pair<std::string, std::uintmax_t>>& history, bool durably = false) {
     return measure([&] {
       for (const auto& path : results) readWhole(path);
-      for (const auto& [path, size] : history) writeHistoryBytes(path, size);
+      for (const auto& [path, size] : history) writeHistoryBytes(path, size, durably);
     });
   };
 
@@ -278,10 +283,13 @@ int main(int argc, char** argv) {
       state.prepare();
       const Measurement floor = floorOf(history);
       state.prepare();
+      const Measurement durableFloor = floorOf(history, true);
+      state.prepare();
       const auto now = extract(qtv, run);
       std::cout << "  " << state.name << ": floor " << std::fixed << std::setprecision(2) << floor.seconds
-                << " s, CPU " << floor.cpuSeconds << " s\n    qtv " << ratio(now, floor) << ", " << now.minorFaults
-                << " minor faults";
+                << " s, CPU " << floor.cpuSeconds << " s; durable floor " << durableFloor.seconds << " s\n    qtv "
+                << ratio(now, floor) << ", x" << now.seconds / durableFloor.seconds << " the durable floor, "
+                << now.minorFaults << " minor faults";
       if (baseline) {
         state.prepare();
         const auto before = extract(*baseline, run);
@@ -307,9 +315,12 @@ int main(int argc, char** argv) {
         dropPageCache();
         const Measurement floor = floorOf(history);
         dropPageCache();
+        const Measurement durableFloor = floorOf(history, true);
+        dropPageCache();
         const auto now = extract(qtv, run);
         std::cout << "  " << run.name << ": floor " << std::fixed << std::setprecision(2) << floor.seconds
-                  << " s, CPU " << floor.cpuSeconds << " s\n    qtv " << ratio(now, floor);
+                  << " s, CPU " << floor.cpuSeconds << " s; durable floor " << durableFloor.seconds << " s\n    qtv "
+                  << ratio(now, floor) << ", x" << now.seconds / durableFloor.seconds << " the durable floor";
         if (baseline && withBaseline) {
           dropPageCache();
           std::cout << "\n    baseline " << ratio(extract(*baseline, run), floor);

@@ -15,7 +15,6 @@
 
 namespace qtv {
 
-// What the files of every node of a run share.
 // The time field of the step formatted last. A pass hands each step to every node in turn, so
 // the nodes of a run share one and each step's time is formatted once, not once per node.
 class StepTimeField {
@@ -33,6 +32,7 @@ class StepTimeField {
   std::array<char, kHistoryFieldWidth> text_{};
 };
 
+// What the files of every node of a run share.
 struct NodeFilesRequest {
   FileSystem& files;
   const std::string& historyDirectory;

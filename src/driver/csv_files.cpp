@@ -1,6 +1,7 @@
 #include "driver/csv_files.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "driver/console_messages.h"
@@ -20,9 +21,9 @@ constexpr std::size_t kNodesPerPass = 256;
 
 }  // namespace
 
-void produceCsvFiles(FileSystem& files, const std::string& workDirectory, const std::string& csvDirectory,
-                     const AnalysisDescription& description, const RunParameters& parameters, Console& console,
-                     bool nodeLines) {
+ExtractionSummary produceCsvFiles(FileSystem& files, const std::string& workDirectory, const std::string& csvDirectory,
+                                  const AnalysisDescription& description, const RunParameters& parameters,
+                                  Console& console, bool nodeLines) {
   if (parameters.wantPhasePlane) {
     throw UsageError("--format csv: the phase plane is the d and v columns of the file; choose d,v");
   }
@@ -30,6 +31,7 @@ void produceCsvFiles(FileSystem& files, const std::string& workDirectory, const 
   console.writeLine(selectedNodesLine(romanian, parameters.selectedCount));
   console.writeLine(" " + std::string(creatingFilesText(romanian)));
   const auto count = static_cast<std::size_t>(parameters.selectedCount);
+  ExtractionSummary summary;
   for (std::size_t first = 0; first < count; first += kNodesPerPass) {
     std::vector<std::unique_ptr<NodeCsvFile>> csvFiles;
     std::vector<ChosenNode> nodes;
@@ -45,9 +47,19 @@ void produceCsvFiles(FileSystem& files, const std::string& workDirectory, const 
       nodes.push_back({node, csvFiles.back().get()});
     }
     feedNodeSinks(files, workDirectory, description, parameters, nodes);
-    for (auto& file : csvFiles) file->finish();
+    std::vector<HistoryFile*> complete;
+    for (const auto& file : csvFiles) complete.push_back(file->file());
+    std::vector<std::span<HistoryFile* const>> perNode;
+    for (HistoryFile* const& file : complete) perNode.emplace_back(&file, 1);
+    putInPlace(perNode);
+    for (const auto& file : csvFiles) {
+      ++summary.files;
+      summary.lines += file->lineCount();
+      summary.bytes += file->byteCount();
+    }
   }
   console.writeLine(" *QTV finished");
+  return summary;
 }
 
 }  // namespace qtv

@@ -178,10 +178,14 @@ int runExtract(const ExtractOptions& options, Console& console, FileSystem& file
   }
   RunParameters parameters;
   const AnalysisDescription description = chooseRunParameters(options, parameters, console, files, errors);
-  if (options.csv) {
-    produceCsvFiles(files, options.workDirectory, options.out.value_or(options.workDirectory), description,
-                    parameters, console, !options.quiet);
+  auto reportSummary = [&](const ExtractionSummary& summary) {
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    errors << summaryLine(summary, elapsed.count()) << '\n';
     return 0;
+  };
+  if (options.csv) {
+    return reportSummary(produceCsvFiles(files, options.workDirectory, options.out.value_or(options.workDirectory),
+                                         description, parameters, console, !options.quiet));
   }
 
   ProductionSettings settings{options.out.value_or(""), !options.quiet, options.budget};
@@ -198,9 +202,7 @@ int runExtract(const ExtractOptions& options, Console& console, FileSystem& file
       produceHistoryFiles(files, options.workDirectory, description, parameters,
                           consoleBesideProgress ? *consoleBesideProgress : console, settings);
   progress.reset();
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  errors << summaryLine(summary, elapsed.count()) << '\n';
-  return 0;
+  return reportSummary(summary);
 }
 
 }  // namespace qtv

@@ -41,7 +41,13 @@ NodeCsvFile::NodeCsvFile(FileSystem& files, const std::string& path, const RunPa
   forEachColumn(parameters, dofPerNode, [&](std::size_t q, std::size_t d) {
     columns_[columnCount_++] = q == 2 ? Column{true, d} : Column{false, q * n + d};
   });
-  file_.writeText(csvHeader(parameters, dofPerNode) + "\r\n");
+  write(csvHeader(parameters, dofPerNode) + "\r\n");
+}
+
+void NodeCsvFile::write(std::string_view line) {
+  file_.writeText(line);
+  ++lineCount_;
+  byteCount_ += line.size();
 }
 
 void NodeCsvFile::takeStep(const NodeStep& step) {
@@ -51,12 +57,7 @@ void NodeCsvFile::takeStep(const NodeStep& step) {
     row_ += shortestText(columns_[c].fromU2 ? step.u2Words[columns_[c].word] : step.u01Words[columns_[c].word]);
   }
   row_ += "\r\n";
-  file_.writeText(row_);
-}
-
-void NodeCsvFile::finish() {
-  HistoryFile* const file = &file_;
-  putInPlace(std::span(&file, 1));
+  write(row_);
 }
 
 }  // namespace qtv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "history/history_files.h"
 #include "history/node_sink.h"
@@ -27,10 +28,16 @@ class NodeCsvFile final : public NodeSink {
   const std::string& path() const { return file_.path(); }
   // One row: the step's time and the chosen values.
   void takeStep(const NodeStep& step) override;
-  // Completes the file and puts it in place of the old one.
-  void finish();
+  // The file, to be put in place (putInPlace) once complete.
+  HistoryFile* file() { return &file_; }
+  // Lines (the header and the rows) and bytes written.
+  std::uint64_t lineCount() const { return lineCount_; }
+  std::uint64_t byteCount() const { return byteCount_; }
 
  private:
+  // Writes one line (ending in CR LF) and counts it.
+  void write(std::string_view line);
+
   struct Column {
     bool fromU2;
     std::size_t word;
@@ -39,6 +46,8 @@ class NodeCsvFile final : public NodeSink {
   Column columns_[9]{};
   std::size_t columnCount_ = 0;
   std::string row_;
+  std::uint64_t lineCount_ = 0;
+  std::uint64_t byteCount_ = 0;
 };
 
 }  // namespace qtv

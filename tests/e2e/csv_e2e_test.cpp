@@ -2,6 +2,7 @@
 // results files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "process.h"
@@ -45,6 +46,7 @@ TEST(CsvEndToEnd, EveryRowHoldsTheResultsWordsOfItsStep) {
     } else {
       EXPECT_NE(result.standardOutput.find("\n    " + work.path() + "/6.csv\n"), std::string::npos) << result.standardOutput;
     }
+    std::size_t lines = 0, bytes = 0;
     for (const std::int32_t node : {2, 6}) {
       std::string expected = c.header + "\r\n";
       for (std::int64_t step = c.first; static_cast<float>(step) * 0.005f <= c.tEnd; step += c.every) {
@@ -61,7 +63,14 @@ TEST(CsvEndToEnd, EveryRowHoldsTheResultsWordsOfItsStep) {
         expected += "\r\n";
       }
       EXPECT_EQ(work.readText(std::to_string(node) + ".csv"), expected) << c.header << " node " << node;
+      lines += static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n'));
+      bytes += expected.size();
     }
+    // The closing summary counts the header and the rows of both files.
+    const std::string summary = "qtv extract: 2 files written, " + std::to_string(lines) + " lines, " +
+                                std::to_string(bytes) + " bytes, ";
+    EXPECT_EQ(result.standardError.substr(0, summary.size()), summary) << result.standardError;
+    EXPECT_TRUE(result.standardError.ends_with(" s\n")) << result.standardError;
     EXPECT_FALSE(work.exists("2y.dep"));
   }
 }

@@ -1,6 +1,7 @@
 #include "history/extraction_pass.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "history/window_records.h"
@@ -77,8 +78,8 @@ void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progre
   struct Reader {
     ResultsFile* file;
     Layout layout;
-    std::size_t words;            // handed to a sink per record
-    std::vector<float> block;     // floats, so the words are read in place without copying
+    std::size_t words;               // handed to a sink per record
+    std::unique_ptr<float[]> block;  // floats, so the words are read in place without copying
   };
   std::vector<Reader> readers;
   for (ResultsFile* file : {u01_, u2_}) {
@@ -88,7 +89,7 @@ void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progre
     const std::uint64_t start = static_cast<std::uint64_t>(window_.firstStep()) * layout.stepBytes + layout.spanOffset;
     file->adviseSequential(start, static_cast<std::uint64_t>(visitedSteps_ - 1) * layout.stride + layout.spanBytes);
     readers.push_back({file, layout, (file == u01_ ? 2 : 1) * wordsPerQuantity_,
-                       std::vector<float>(static_cast<std::size_t>(blockBytes / sizeof(float)))});
+                       std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(blockBytes / sizeof(float)))});
   }
 
   for (std::int64_t i = 0; i < visitedSteps_; i += perRead) {
@@ -97,7 +98,7 @@ void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progre
       const Layout& layout = reader.layout;
       const std::uint64_t offset = static_cast<std::uint64_t>(window_.step(i)) * layout.stepBytes + layout.spanOffset;
       const std::uint64_t bytes = static_cast<std::uint64_t>(count - 1) * layout.stride + layout.spanBytes;
-      reader.file->read(offset, std::span<char>(reinterpret_cast<char*>(reader.block.data()), bytes));
+      reader.file->read(offset, std::span<char>(reinterpret_cast<char*>(reader.block.get()), bytes));
       if (progress != nullptr) progress->advance(bytes);
     }
     for (std::int64_t j = 0; j < count; ++j) {
@@ -108,7 +109,7 @@ void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progre
         for (const Reader& reader : readers) {
           const std::uint64_t at = static_cast<std::uint64_t>(j) * reader.layout.stride +
                                    static_cast<std::uint64_t>(chosen.node - firstNode) * reader.layout.recordLength;
-          const std::span<const float> words(reader.block.data() + at / sizeof(float), reader.words);
+          const std::span<const float> words(reader.block.get() + at / sizeof(float), reader.words);
           (reader.file == u01_ ? step.u01Words : step.u2Words) = words;
         }
         chosen.sink->takeStep(step);

@@ -74,9 +74,9 @@ class PosixReadableFile final : public ReadableFile {
     return readAt(descriptor_.get(), offset, out, bytesRead);
   }
   // Only the sequential hint, which widens the kernel's read-ahead. Asking for the whole range
-  // at once (WILLNEED) was never faster from disk (once twice as slow: read_strategy_bench),
-  // and in a memory cgroup smaller than the files it reads pages that are evicted again before
-  // the pass reaches them.
+  // at once (WILLNEED) was no faster from disk nor in a 256 MB memory cgroup, and once twice as
+  // slow (read_strategy_bench); dropping the cached pages before the window made the next run
+  // with an earlier window read them from disk again.
   void adviseSequential(std::uint64_t offset, std::uint64_t length) override {
     ::posix_fadvise(descriptor_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
                     POSIX_FADV_SEQUENTIAL);

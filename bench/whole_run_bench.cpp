@@ -1,7 +1,8 @@
 // Whole-run benchmark: `qtv extract` on a large generated case against the floor of what a run
 // cannot avoid (reading both results files once, front to back in 8 MB blocks, and writing the
 // same number of history bytes into the same files), measured in the same run, in several
-// states of the page cache; optionally against a baseline qtv (an earlier build).
+// states of the page cache; beside it a durable floor that also syncs each history file before
+// its rename, as qtv does; optionally against a baseline qtv (an earlier build).
 //
 //   whole_run_bench QTV MAKECASE FOLDER [BASELINE_QTV]
 //

@@ -36,14 +36,6 @@ CaseShape fiveNodes(std::int32_t dofPerNode = 3) {
   return CaseShape{.nodeCount = 5, .dofPerNode = dofPerNode, .restrainedNodes = {1}};
 }
 
-std::vector<std::string> historyFiles(const WorkDirectoryFixture& work) {
-  std::vector<std::string> names;
-  for (const auto& name : work.entries()) {
-    if (name != "comdin.dat" && name != "u01.unf" && name != "u2.unf") names.push_back(name);
-  }
-  return names;
-}
-
 TEST(ExtractCommand, OptionsActAsTheUserInTheDialog) {
   WorkDirectoryFixture work;
   work.writeCase(fiveNodes());
@@ -59,10 +51,10 @@ TEST(ExtractCommand, OptionsActAsTheUserInTheDialog) {
       {"all", "d", "x", {"2x.dep", "3x.dep", "4x.dep", "5x.dep"}},
   };
   for (const auto& c : cases) {
-    for (const auto& name : historyFiles(work)) std::filesystem::remove(work.file(name));
+    for (const auto& name : work.historyFiles()) std::filesystem::remove(work.file(name));
     Extract extract({work.path(), c.nodes, std::nullopt, std::nullopt, std::nullopt, c.quantities, c.directions});
     EXPECT_EQ(extract.run(), 0) << c.nodes;
-    EXPECT_EQ(historyFiles(work), c.files) << c.nodes;
+    EXPECT_EQ(work.historyFiles(), c.files) << c.nodes;
     EXPECT_EQ(extract.console.lines.back(), " *QTV finished");
   }
 }
@@ -107,7 +99,7 @@ TEST(ExtractCommand, ChoicesTheDialogRefusesEndWithStatusTwoAndNoFile) {
     }
     EXPECT_EQ(extract.errors.str(), c.message);
     EXPECT_TRUE(extract.console.lines.empty());
-    EXPECT_TRUE(historyFiles(work).empty());
+    EXPECT_TRUE(work.historyFiles().empty());
   }
 }
 
@@ -138,7 +130,7 @@ TEST(ExtractCommand, UsageErrorsNameWhatIsWrong) {
     } catch (const UsageError& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
-    EXPECT_TRUE(historyFiles(work).empty());
+    EXPECT_TRUE(work.historyFiles().empty());
   }
 }
 
@@ -165,7 +157,7 @@ TEST(ExtractCommand, OutQuietAndTheSummaryLine) {
     expected.push_back(" *QTV finished");
     EXPECT_EQ(extract.console.lines, expected);
     EXPECT_EQ(out.entries(), (std::vector<std::string>{"2x.acc", "2x.dep", "3x.acc", "3x.dep"}));
-    EXPECT_TRUE(historyFiles(work).empty());
+    EXPECT_TRUE(work.historyFiles().empty());
     EXPECT_EQ(out.readText("3x.dep").size(), 6u * 32u);
     EXPECT_TRUE(std::regex_match(extract.errors.str(), summary)) << extract.errors.str();
   }
@@ -208,7 +200,7 @@ TEST(ExtractCommand, AResultsFileThatChangesDuringTheRunIsAnErrorNamingIt) {
     }
     EXPECT_EQ(message.substr(0, work.file("u01.unf").size() + c.message.size()), work.file("u01.unf") + c.message);
     for (const char* name : {"2x.dep", "3y.vit", "5x.acc"}) EXPECT_EQ(work.readText(name), "old\r\n") << name;
-    EXPECT_EQ(historyFiles(work), (std::vector<std::string>{"2x.dep", "3y.vit", "5x.acc"}));
+    EXPECT_EQ(work.historyFiles(), (std::vector<std::string>{"2x.dep", "3y.vit", "5x.acc"}));
   }
 }
 

@@ -14,22 +14,11 @@ namespace qtv {
 namespace {
 
 using test::CaseShape;
-using test::ProcessResult;
-using test::runProgram;
+using test::runQtv;
 using test::WorkDirectoryFixture;
 
-ProcessResult qtv(std::vector<std::string> arguments) { return test::runQtv(std::move(arguments)); }
-
-std::vector<std::string> historyFiles(const WorkDirectoryFixture& work) {
-  std::vector<std::string> names;
-  for (const auto& name : work.entries()) {
-    if (name != "comdin.dat" && name != "u01.unf" && name != "u2.unf") names.push_back(name);
-  }
-  return names;
-}
-
 TEST(CommandLine, VersionComesFromTheProject) {
-  const auto result = qtv({"--version"});
+  const auto result = runQtv({"--version"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.standardOutput, std::string("qtv ") + QTV_EXPECTED_VERSION + "\n");
 }
@@ -65,7 +54,7 @@ TEST(CommandLine, EveryErrorLineStartsWithTheProgramsNameAndWhatItConcerns) {
        "qtv: " + work.file("nowhere") + "/comdin.dat: cannot open: No such file or directory"},
   };
   for (const auto& c : cases) {
-    const auto result = qtv(c.arguments);
+    const auto result = runQtv(c.arguments);
     EXPECT_EQ(result.status, c.status) << c.firstLine;
     EXPECT_EQ(result.standardError.substr(0, result.standardError.find('\n')), c.firstLine);
     // A usage error adds where to find help; nothing else follows.
@@ -77,18 +66,18 @@ TEST(CommandLine, EveryErrorLineStartsWithTheProgramsNameAndWhatItConcerns) {
       }
     }
   }
-  EXPECT_EQ(historyFiles(work), std::vector<std::string>{});
+  EXPECT_EQ(work.historyFiles(), std::vector<std::string>{});
 }
 
 TEST(CommandLine, OptionValuesIgnoreCaseAndBlanksAfterCommas) {
   WorkDirectoryFixture work;
   work.writeCase(CaseShape{.nodeCount = 5, .restrainedNodes = {1}});
   const auto result =
-      qtv({"extract", work.path(), "--nodes", "2, 4", "--quantities", "D, Velocity", "--directions", "X, y"});
+      runQtv({"extract", work.path(), "--nodes", "2, 4", "--quantities", "D, Velocity", "--directions", "X, y"});
   EXPECT_EQ(result.status, 0) << result.standardError;
-  EXPECT_EQ(historyFiles(work), (std::vector<std::string>{"2x.dep", "2x.vit", "2y.dep", "2y.vit", "4x.dep",
+  EXPECT_EQ(work.historyFiles(), (std::vector<std::string>{"2x.dep", "2x.vit", "2y.dep", "2y.vit", "4x.dep",
                                                           "4x.vit", "4y.dep", "4y.vit"}));
-  const auto all = qtv({"extract", work.path(), "--nodes", "ALL", "--directions", "Z"});
+  const auto all = runQtv({"extract", work.path(), "--nodes", "ALL", "--directions", "Z"});
   EXPECT_EQ(all.status, 0) << all.standardError;
   for (const char* name : {"2z.dep", "3z.dep", "4z.dep", "5z.dep"}) EXPECT_TRUE(work.exists(name)) << name;
 }
@@ -96,13 +85,13 @@ TEST(CommandLine, OptionValuesIgnoreCaseAndBlanksAfterCommas) {
 // TT = 1234.5675 shows as 1234.568 in the dialog's End Time, which lies beyond TT: the default
 // End Time is corrected with its notice, and the help says what the default is.
 TEST(CommandLine, TheDefaultEndTimeIsTheDialogsAndItsNoticeStays) {
-  const auto help = qtv({"extract", "--help"});
+  const auto help = runQtv({"extract", "--help"});
   EXPECT_NE(help.standardOutput.find("End Time as first shown in the dialog: TT to 7 digits"), std::string::npos)
       << help.standardOutput;
 
   WorkDirectoryFixture work;
   work.writeCase(CaseShape{.nodeCount = 2, .DT = "250", .TT = "1234.5675", .stepCount = 6, .storedSteps = 6});
-  const auto result = qtv({"extract", work.path(), "--nodes", "2"});
+  const auto result = runQtv({"extract", work.path(), "--nodes", "2"});
   EXPECT_EQ(result.status, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput.substr(0, result.standardOutput.find('\n')),
             " * tEnd = 1.235E+03 can not be > TT =    1.234568E+03(Response Time).");
@@ -113,7 +102,7 @@ TEST(InfoEndToEnd, NodeListsAsRangesAndWhatTheResultsFilesHold) {
   WorkDirectoryFixture work;
   work.writeCase(CaseShape{.nodeCount = 20000, .dofPerNode = 1, .restrainedNodes = {1, 7, 20000}, .TT = "0.2",
                            .stepCount = 3, .storedSteps = 3});
-  const auto whole = qtv({"info", work.path()});
+  const auto whole = runQtv({"info", work.path()});
   EXPECT_EQ(whole.status, 0) << whole.standardError;
   for (const char* line : {"\nRestrained nodes: 3 (1, 7, 20000)\n", "\nNodes offered for selection: 19997 (2-6, 8-19999)\n",
                            "\nResults: u01.unf holds 3 of 3 steps\nResults: u2.unf holds 3 of 3 steps\n"}) {
@@ -123,14 +112,14 @@ TEST(InfoEndToEnd, NodeListsAsRangesAndWhatTheResultsFilesHold) {
   // One step and a bit of u01.unf, no u2.unf: reported, and still a readable description.
   work.truncate("u01.unf", 20000 * 32 + 100);
   std::filesystem::remove(work.file("u2.unf"));
-  const auto cut = qtv({"info", work.path()});
+  const auto cut = runQtv({"info", work.path()});
   EXPECT_EQ(cut.status, 0) << cut.standardError;
   EXPECT_NE(cut.standardOutput.find("\nResults: u01.unf holds 1 of 3 steps: an extraction would fail\n"
                                     "Results: u2.unf missing: an extraction would fail\n"),
             std::string::npos)
       << cut.standardOutput;
 
-  const auto json = qtv({"info", work.path(), "--json"});
+  const auto json = runQtv({"info", work.path(), "--json"});
   ASSERT_EQ(json.status, 0) << json.standardError;
   const auto record = nlohmann::ordered_json::parse(json.standardOutput);
   EXPECT_EQ(record.size(), 45u);  // the 44 fields of the description, then the results check

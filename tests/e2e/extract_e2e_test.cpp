@@ -17,11 +17,9 @@ namespace qtv {
 namespace {
 
 using test::CaseShape;
-using test::ProcessResult;
 using test::runProgram;
+using test::runQtv;
 using test::WorkDirectoryFixture;
-
-ProcessResult qtv(std::vector<std::string> arguments) { return test::runQtv(std::move(arguments)); }
 
 std::string lines(const std::vector<std::string>& texts) {
   std::string joined;
@@ -34,7 +32,7 @@ TEST(ExtractEndToEnd, WritesExactHistoryFilesAndConsoleLines) {
   work.writeCase(CaseShape{.nodeCount = 3, .dofPerNode = 2, .restrainedNodes = {1}});
   work.writeText("2x.dep", "an old and much longer file that must go away entirely\r\n");
 
-  const auto result = qtv({"extract", work.path(), "--nodes", "2", "--start", "0.25", "--end", "0.5",
+  const auto result = runQtv({"extract", work.path(), "--nodes", "2", "--start", "0.25", "--end", "0.5",
                            "--quantities", "d,p,a", "--directions", "x"});
 
   EXPECT_EQ(result.status, 0) << result.standardError;
@@ -71,7 +69,7 @@ TEST(ExtractEndToEnd, GeneratedCaseMatchesItsResultsFiles) {
   const auto made = runProgram({QTV_MAKECASE, "--nodes", "8", "--dof", "3", "--dt", "0.02", "--duration", "2",
                                 "--out", work.path()});
   ASSERT_EQ(made.status, 0) << made.standardError;
-  const auto result = qtv({"extract", work.path(), "--nodes", "all", "--quantities", "d,v,a,p", "--directions",
+  const auto result = runQtv({"extract", work.path(), "--nodes", "all", "--quantities", "d,v,a,p", "--directions",
                            "x,y,z", "--every", "3"});
   ASSERT_EQ(result.status, 0) << result.standardError;
 
@@ -130,7 +128,7 @@ TEST(ExtractEndToEnd, FileErrorsNameTheFileAndKeepOldHistories) {
     work.writeText("2z.dep", "old 2\r\n");
     work.writeText("3z.dep", "old 3\r\n");
     c.spoil(work);
-    const auto result = qtv({"extract", work.path(), "--nodes", "2,3"});
+    const auto result = runQtv({"extract", work.path(), "--nodes", "2,3"});
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_EQ(result.standardError, "qtv: " + work.path() + "/" + c.message + "\n") << c.what;
     EXPECT_EQ(work.readText("2z.dep"), "old 2\r\n") << c.what;
@@ -185,7 +183,7 @@ TEST(ExtractEndToEnd, AFullDiskKeepsOldHistories) {
     filler << std::string(space.available > 20000 ? space.available - 20000 : 0, 'x');
   }
 
-  const auto result = qtv({"extract", folder, "--nodes", "1", "--quantities", "d,v,a", "--directions", "x"});
+  const auto result = runQtv({"extract", folder, "--nodes", "1", "--quantities", "d,v,a", "--directions", "x"});
 
   EXPECT_EQ(result.status, 1) << result.standardError;
   const std::string reason = "cannot write: No space left on device";
@@ -218,7 +216,7 @@ TEST(ExtractEndToEnd, UsageErrorsAndRefusedChoicesEndWithStatusTwo) {
       {{"extract", work.path(), "--nodes", "1", "--bogus"}, "qtv: The following argument was not expected: --bogus\n"},
   };
   for (const auto& c : cases) {
-    const auto result = qtv(c.arguments);
+    const auto result = runQtv(c.arguments);
     EXPECT_EQ(result.status, 2) << c.errorStart;
     EXPECT_NE(result.standardError.find(c.errorStart), std::string::npos) << result.standardError;
     EXPECT_EQ(result.standardOutput, "");
@@ -232,11 +230,11 @@ TEST(InfoEndToEnd, SummaryAndJsonOfAGeneratedCase) {
                         "R", "--out", work.path()})
                 .status,
             0);
-  const auto plain = qtv({"info", work.path()});
+  const auto plain = runQtv({"info", work.path()});
   EXPECT_EQ(plain.status, 0) << plain.standardError;
   EXPECT_NE(plain.standardOutput.find("Romanian"), std::string::npos) << plain.standardOutput;
 
-  const auto json = qtv({"info", work.path(), "--json"});
+  const auto json = runQtv({"info", work.path(), "--json"});
   ASSERT_EQ(json.status, 0) << json.standardError;
   const auto record = nlohmann::json::parse(json.standardOutput);
   EXPECT_EQ(record["nodeCount"], 6);
@@ -246,7 +244,7 @@ TEST(InfoEndToEnd, SummaryAndJsonOfAGeneratedCase) {
   EXPECT_EQ(record["restraintCode"].size(), 6u);
   EXPECT_EQ(record["languageText"].get<std::string>().substr(0, 1), "R");
 
-  const auto missing = qtv({"info", work.file("nowhere")});
+  const auto missing = runQtv({"info", work.file("nowhere")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.standardError, "qtv: " + work.file("nowhere") + "/comdin.dat: cannot open: No such file or directory\n");
 }

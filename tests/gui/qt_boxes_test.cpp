@@ -22,6 +22,22 @@ namespace {
 
 using test::whenModalShown;
 
+// What a message box showed, taken when it opens, before `act` answers it.
+struct ShownBox {
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+void takeBoxWhenShown(ShownBox& shown, std::function<void(QMessageBox*)> act) {
+  whenModalShown([&shown, act = std::move(act)](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    shown = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+    act(box);
+  });
+}
+
 TEST(QtMessageBoxTest, ShowsAStopBoxWithRetryAndCancel) {
   struct Case {
     const char* name;
@@ -37,47 +53,27 @@ TEST(QtMessageBoxTest, ShowsAStopBoxWithRetryAndCancel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QString caption, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    whenModalShown([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      ASSERT_NE(box, nullptr);
-      caption = box->windowTitle();
-      text = box->text();
-      icon = box->icon();
-      buttons = box->standardButtons();
-      c.act(box);
-    });
+    ShownBox shown;
+    takeBoxWhenShown(shown, c.act);
     QtMessageBox messageBox;
     EXPECT_EQ(messageBox.show(" Not all the needed files exist in this directory.\n Retry for another Browse.",
                               "QTV Message"),
               c.expected);
-    EXPECT_EQ(caption, "QTV Message");
-    EXPECT_EQ(text, " Not all the needed files exist in this directory.\n Retry for another Browse.");
-    EXPECT_EQ(icon, QMessageBox::Critical);
-    EXPECT_EQ(buttons, QMessageBox::Retry | QMessageBox::Cancel);
+    EXPECT_EQ(shown.caption, "QTV Message");
+    EXPECT_EQ(shown.text, " Not all the needed files exist in this directory.\n Retry for another Browse.");
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.buttons, QMessageBox::Retry | QMessageBox::Cancel);
   }
 }
 
 TEST(QtMessageBoxTest, AFatalErrorShowsACriticalBoxWithOk) {
-  QString caption, text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QMessageBox::StandardButtons buttons;
-  whenModalShown([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr);
-    caption = box->windowTitle();
-    text = box->text();
-    icon = box->icon();
-    buttons = box->standardButtons();
-    box->button(QMessageBox::Ok)->click();
-  });
+  ShownBox shown;
+  takeBoxWhenShown(shown, [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
   showFatalErrorBox("/w/u2.unf: cannot open: No such file or directory");
-  EXPECT_EQ(caption, "QTV: ERROR");
-  EXPECT_EQ(text, "/w/u2.unf: cannot open: No such file or directory");
-  EXPECT_EQ(icon, QMessageBox::Critical);
-  EXPECT_EQ(buttons, QMessageBox::Ok);
+  EXPECT_EQ(shown.caption, "QTV: ERROR");
+  EXPECT_EQ(shown.text, "/w/u2.unf: cannot open: No such file or directory");
+  EXPECT_EQ(shown.icon, QMessageBox::Critical);
+  EXPECT_EQ(shown.buttons, QMessageBox::Ok);
 }
 
 class QtFileOpenBoxTest : public testing::Test {

@@ -53,6 +53,14 @@ void WorkDirectoryFixture::writeCase(const CaseShape& shape, const ResultValue& 
   }
 }
 
+std::vector<std::string> WorkDirectoryFixture::historyFiles() const {
+  std::vector<std::string> names;
+  for (const auto& name : entries()) {
+    if (name != "comdin.dat" && name != "u01.unf" && name != "u2.unf") names.push_back(name);
+  }
+  return names;
+}
+
 bool WorkDirectoryFixture::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
 void WorkDirectoryFixture::truncate(const std::string& name, std::int64_t size) const {

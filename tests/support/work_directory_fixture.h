@@ -36,6 +36,8 @@ class WorkDirectoryFixture : public TemporaryDirectory {
   void writeText(const std::string& name, const std::string& text) const { writeTextFile(file(name), text); }
   std::string readText(const std::string& name) const { return readTextFile(file(name)); }
   bool exists(const std::string& name) const;
+  // The names of the entries other than comdin.dat and the results files, sorted.
+  std::vector<std::string> historyFiles() const;
   void truncate(const std::string& name, std::int64_t size) const;
 };
 

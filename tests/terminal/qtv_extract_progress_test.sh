@@ -10,8 +10,7 @@ makecase=$2
 # shellcheck source=tmux_session.sh
 source "$(dirname "$0")/tmux_session.sh"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/qtv-extract-progress.XXXXXX")
-trap 'stopTmux; rm -rf "$scratch"' EXIT
+makeScratch
 
 # 1000 nodes (833 offered), 201 steps: about 10,000 files, a run of a second or two.
 work="$scratch/case"

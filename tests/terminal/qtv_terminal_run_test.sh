@@ -13,8 +13,7 @@ mkdir -p "$artifacts"
 # shellcheck source=tmux_session.sh
 source "$(dirname "$0")/tmux_session.sh"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/qtv-terminal-run.XXXXXX")
-trap 'stopTmux; rm -rf "$scratch"' EXIT
+makeScratch
 
 # Six nodes (node 1 is the restrained base, so the list offers 2 to 6), three degrees of
 # freedom, DT 0.1 up to TT 1.

@@ -14,8 +14,7 @@ mkdir -p "$artifacts"
 # shellcheck source=tmux_session.sh
 source "$(dirname "$0")/tmux_session.sh"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/qtv-terminal-use.XXXXXX")
-trap 'stopTmux; rm -rf "$scratch"' EXIT
+makeScratch
 
 # Twelve nodes of three degrees of freedom, DT 0.01 up to TT 10; 20,000 nodes over ten steps.
 work="$scratch/case"

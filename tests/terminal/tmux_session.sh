@@ -20,6 +20,12 @@ stopTmux() {
 }
 trap stopTmux EXIT
 
+# makeScratch: a new folder in $scratch, removed with the tmux server when the script ends.
+makeScratch() {
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/$(basename "$0" .sh).XXXXXX")
+  trap 'stopTmux; rm -rf "$scratch"' EXIT
+}
+
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

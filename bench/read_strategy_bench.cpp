@@ -1,7 +1,7 @@
 // How to read two nodes' records at every step of a results file, in each state of the page
-// cache: pread of 8 MB blocks holding the nodes' span of every step (what qtv does), the same
-// with the whole range asked for ahead (POSIX_FADV_WILLNEED), and a mapping walked in step order
-// (MADV_SEQUENTIAL); each against reading the whole file in 8 MB blocks, in the same run.
+// cache: pread of qtv's read blocks holding the nodes' span of every step (what qtv does), the
+// same with the whole range asked for ahead (POSIX_FADV_WILLNEED), and a mapping walked in step
+// order (MADV_SEQUENTIAL); each against reading the whole file in 8 MB blocks, in the same run.
 //
 //   read_strategy_bench FILE RECORD_LENGTH NODE_COUNT FIRST_NODE LAST_NODE
 //
@@ -24,9 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "history/extraction_pass.h"
+
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{8} << 20;
+constexpr std::size_t kWholeFileBlockBytes = std::size_t{8} << 20;
 
 struct Layout {
   std::size_t recordLength, stepBytes, steps, firstRecord, lastRecord;
@@ -37,7 +39,7 @@ using Strategy = std::function<double(int descriptor, const Layout& layout)>;
 
 double readWholeFile(int descriptor, const Layout&) {
   posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
-  std::vector<char> block(kBlockBytes);
+  std::vector<char> block(kWholeFileBlockBytes);
   double sum = 0;
   off_t offset = 0;
   for (ssize_t got; (got = pread(descriptor, block.data(), block.size(), offset)) > 0; offset += got) sum += block[0];
@@ -49,8 +51,8 @@ double readSpans(int descriptor, const Layout& l, bool askAhead) {
   if (askAhead) posix_fadvise(descriptor, 0, 0, POSIX_FADV_WILLNEED);
   const std::size_t spanOffset = l.firstRecord * l.recordLength;
   const std::size_t spanBytes = (l.lastRecord - l.firstRecord + 1) * l.recordLength;
-  const std::size_t stepsPerRead = (kBlockBytes - spanBytes) / l.stepBytes + 1;
-  std::vector<float> block(kBlockBytes / sizeof(float) + 1);
+  const std::size_t stepsPerRead = (qtv::kReadBlockBytes - spanBytes) / l.stepBytes + 1;
+  std::vector<float> block(qtv::kReadBlockBytes / sizeof(float) + 1);
   double sum = 0;
   for (std::size_t step = 0; step < l.steps; step += stepsPerRead) {
     const std::size_t count = std::min(stepsPerRead, l.steps - step);

@@ -20,6 +20,11 @@
 
 namespace qtv {
 
+// The bytes of one read of a results file. A block this small stays in the processor's cache
+// between the read that fills it and the formatting of its records; 8 MB blocks were 10-25 %
+// slower for whole runs on cached results and no faster from the disk.
+inline constexpr std::size_t kReadBlockBytes = std::size_t{512} << 10;
+
 // A chosen node and the sink its records go to.
 struct ChosenNode {
   std::int32_t node;
@@ -75,7 +80,7 @@ class ExtractionPass {
 // nothing without one. Throws, before any sink is called, the FatalError of the first missing
 // record of the first node (in the order given) whose walk would meet one.
 void feedNodeSinks(ResultsFiles& results, const AnalysisDescription& description, const RunParameters& parameters,
-                   std::span<const ChosenNode> nodes, std::size_t blockBytes = std::size_t{8} << 20,
+                   std::span<const ChosenNode> nodes, std::size_t blockBytes = kReadBlockBytes,
                    PassProgress* progress = nullptr);
 
 }  // namespace qtv

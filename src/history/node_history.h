@@ -16,7 +16,7 @@ namespace qtv {
 
 // What an extraction may hold at once. Nodes are taken in groups small enough for both limits.
 struct ExtractionBudget {
-  std::size_t blockBytes = std::size_t{8} << 20;    // one read of a results file
+  std::size_t blockBytes = kReadBlockBytes;         // one read of a results file
   std::size_t bufferBytes = std::size_t{64} << 20;  // the output buffers of the open files
   std::size_t openFiles = 1000;                     // history files open at once
 };

@@ -92,6 +92,12 @@ void HistoryFile::flush() {
   if (error != 0) fail("cannot write", error);
 }
 
+void HistoryFile::startWritingOut() {
+  if (!file_) return;
+  flush();
+  file_->startWritingOut();
+}
+
 void HistoryFile::close(bool durably) {
   if (!file_) return;
   flush();
@@ -174,6 +180,13 @@ void putInPlace(std::span<const std::span<HistoryFile* const>> nodes) {
   // The content is on the disk before a rename makes it a history file: a crash never leaves
   // an empty or partial file under a history file's name.
   const bool oneByOne = open <= kMostFilesSyncedOneByOne;
+  if (oneByOne) {
+    // Every file's tail goes to the disk at once; each sync then mostly waits for its own
+    // file's commit, not for its tail to be written after the tails of the files before.
+    for (const auto nodeFiles : nodes) {
+      for (HistoryFile* file : nodeFiles) file->startWritingOut();
+    }
+  }
   for (const auto nodeFiles : nodes) {
     for (HistoryFile* file : nodeFiles) file->close(oneByOne);
   }

@@ -44,6 +44,8 @@ class HistoryFile {
   // Appends text as it is, through the same buffer: the rows of a CSV file. A file is written
   // either by writeLine or by writeText, never by both.
   void writeText(std::string_view text);
+  // Writes what is buffered and starts all of the file on its way to the disk, without waiting.
+  void startWritingOut();
   // Writes what is buffered and closes the temporary file, first making its content durable
   // when asked; a second call does nothing.
   void close(bool durably = false);

@@ -251,8 +251,8 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
 }
 
 // The new content of every file of every node is on the disk before the first rename, each
-// file synced on its own while the files are few; each node's renames go together; the folder
-// is synced once after them.
+// file synced on its own while the files are few, after every file was started on its way to
+// the disk; each node's renames go together; the folder is synced once after them.
 TEST_F(HistoryFileTest, SyncsTheNewContentBeforeTheRenamesAndTheFolderOnceAfter) {
   FaultyFileSystem files(memory);
   HistoryFile a(files, "/w/2x.dep");
@@ -264,6 +264,7 @@ TEST_F(HistoryFileTest, SyncsTheNewContentBeforeTheRenamesAndTheFolderOnceAfter)
   const std::span<HistoryFile* const> nodes[] = {node2, node3};
   putInPlace(nodes);
   const Paths expected{"create /w/2x.dep.tmp1", "create /w/2y.dep.tmp2", "create /w/3x.dep.tmp3",
+                       "write out /w/2x.dep.tmp1", "write out /w/2y.dep.tmp2", "write out /w/3x.dep.tmp3",
                        "sync /w/2x.dep.tmp1",   "close /w/2x.dep.tmp1",
                        "sync /w/2y.dep.tmp2",   "close /w/2y.dep.tmp2",
                        "sync /w/3x.dep.tmp3",   "close /w/3x.dep.tmp3",

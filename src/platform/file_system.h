@@ -50,6 +50,9 @@ class WritableFile {
   virtual ~WritableFile() = default;
   // Writes all of `data` or fails.
   virtual FileError append(std::span<const char> data) = 0;
+  // Starts writing what was appended to the disk, without waiting for it, so that a later
+  // sync waits for less. Only a hint.
+  virtual void startWritingOut() = 0;
   // Makes what was written durable: the content and the file's size.
   virtual FileError sync() = 0;
   // Closes the file; a second call does nothing and returns 0.

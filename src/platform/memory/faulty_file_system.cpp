@@ -37,6 +37,10 @@ class FaultyWritableFile final : public WritableFile {
     if (const FileError error = files_.injected(FileCall::Append)) return error;
     return target_->append(data);
   }
+  void startWritingOut() override {
+    files_.record("write out " + path_);
+    target_->startWritingOut();
+  }
   FileError sync() override {
     files_.record("sync " + path_);
     if (const FileError error = files_.injected(FileCall::Sync)) return error;

@@ -105,8 +105,18 @@ class PosixWritableFile final : public WritableFile {
       data = data.subspan(static_cast<std::size_t>(written));
       size_ += static_cast<std::uint64_t>(written);
     }
-    startWritingOut();
+    // A file that grows by a megabyte is handed to the disk at once, so the disk writes it
+    // while the run goes on and a later sync waits for its tail only.
+    constexpr std::uint64_t kWriteOutBytes = std::uint64_t{1} << 20;
+    if (size_ - writtenOut_ >= kWriteOutBytes) startWritingOut();
     return 0;
+  }
+  // A file system without it (or an error) leaves the writing to the sync.
+  void startWritingOut() override {
+    if (descriptor_ < 0 || size_ == writtenOut_) return;
+    ::sync_file_range(descriptor_, static_cast<off_t>(writtenOut_), static_cast<off_t>(size_ - writtenOut_),
+                      SYNC_FILE_RANGE_WRITE);
+    writtenOut_ = size_;
   }
   FileError sync() override {
     if (descriptor_ < 0) return EBADF;
@@ -120,17 +130,6 @@ class PosixWritableFile final : public WritableFile {
   }
 
  private:
-  // A file that grows by a megabyte is handed to the disk at once, without waiting, so the
-  // disk writes it while the run goes on and a later sync waits for its tail only. Only a hint:
-  // a file system without it (or an error) leaves the writing to the sync.
-  void startWritingOut() {
-    constexpr std::uint64_t kWriteOutBytes = std::uint64_t{1} << 20;
-    if (size_ - writtenOut_ < kWriteOutBytes) return;
-    ::sync_file_range(descriptor_, static_cast<off_t>(writtenOut_), static_cast<off_t>(size_ - writtenOut_),
-                      SYNC_FILE_RANGE_WRITE);
-    writtenOut_ = size_;
-  }
-
   int descriptor_;
   std::uint64_t size_ = 0;        // bytes appended
   std::uint64_t writtenOut_ = 0;  // bytes handed to the disk by startWritingOut

@@ -2,7 +2,9 @@
 // cannot avoid (reading both results files once, front to back in 8 MB blocks, and writing the
 // same number of history bytes into the same files), measured in the same run, in several
 // states of the page cache; beside it a durable floor that also syncs each history file before
-// its rename, as qtv does; optionally against a baseline qtv (an earlier build).
+// its rename, as qtv does; optionally against a baseline qtv (an earlier build). Every figure is
+// the median of three rounds taken in turn. The file system the case lies on is named first: the
+// cost of a sync and of replacing a file depends on it (its journal, its discard option).
 //
 //   whole_run_bench QTV MAKECASE FOLDER [BASELINE_QTV]
 //
@@ -14,6 +16,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,6 +177,30 @@ struct Run {
   std::vector<std::string> options;  // after "extract FOLDER"
 };
 
+// Rounds of every measurement of a comparison, taken in turn so that a slow spell of the machine
+// falls on all of them alike; each reports its median round.
+constexpr int kRounds = 3;
+
+// The measurement of each action with the median wall time over kRounds rounds; the actions
+// are run in turn within a round, each after `prepare`.
+std::vector<Measurement> medians(const std::function<void()>& prepare,
+                                 const std::vector<std::function<Measurement()>>& actions) {
+  std::vector<std::vector<Measurement>> rounds(actions.size());
+  for (int round = 0; round < kRounds; ++round) {
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      prepare();
+      rounds[i].push_back(actions[i]());
+    }
+  }
+  std::vector<Measurement> result;
+  for (auto& taken : rounds) {
+    std::sort(taken.begin(), taken.end(),
+              [](const Measurement& a, const Measurement& b) { return a.seconds < b.seconds; });
+    result.push_back(taken[taken.size() / 2]);
+  }
+  return result;
+}
+
 // "1.23 s (x1.10), CPU 0.80 s (x1.05)": wall and CPU time, each against the floor's. On a
 // shared machine the wall time also holds the waits for other processes; the CPU time does not.
 std::string ratio(const Measurement& run, const Measurement& floor) {
@@ -215,6 +242,38 @@ class MemoryCgroup {
   std::string root_, group_;
 };
 
+// The type and mount options of the file system holding `folder`, as /proc/self/mountinfo tells.
+std::string fileSystemOf(const std::string& folder) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) return "unknown";
+  const std::string device = std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
+  std::ifstream mounts("/proc/self/mountinfo");
+  for (std::string line; std::getline(mounts, line);) {
+    // id parent major:minor root mount-point options [optional fields] - type source super-options
+    std::istringstream fields(line);
+    std::string id, parent, numbers, root, point, options;
+    fields >> id >> parent >> numbers >> root >> point >> options;
+    if (numbers != device) continue;
+    std::string field;
+    while (fields >> field && field != "-") {
+    }
+    std::string type, source, superOptions;
+    fields >> type >> source >> superOptions;
+    std::string journal;
+    if (type == "ext4") {
+      // An ext4 with a journal has a folder <device>-<inode> in /proc/fs/jbd2.
+      const std::string name = fs::path(source).filename().string() + "-";
+      std::error_code ignored;
+      journal = ", without a journal";
+      for (const auto& entry : fs::directory_iterator("/proc/fs/jbd2", ignored)) {
+        if (entry.path().filename().string().rfind(name, 0) == 0) journal = ", with a journal";
+      }
+    }
+    return type + " on " + source + " (" + options + "; " + superOptions + ")" + journal;
+  }
+  return "unknown";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +287,7 @@ int main(int argc, char** argv) {
     std::cout << "generating the case in " << folder << " ..." << std::endl;
     runQuietly({makecase, "--nodes", "200", "--dof", "3", "--dt", "0.01", "--duration", "500", "--out", folder});
   }
+  std::cout << "file system of " << folder << ": " << fileSystemOf(folder) << "\n";
   const std::vector<std::string> results{folder + "/u01.unf", folder + "/u2.unf"};
   auto extract = [&](const std::string& program, const Run& run) {
     std::vector<std::string> arguments{program, "extract", folder};
@@ -281,19 +341,20 @@ int main(int argc, char** argv) {
     for (const auto& file : history) bytes += file.second;
     std::cout << "\n" << run.name << ": " << history.size() << " files, " << bytes / 32 << " lines\n";
     for (const State& state : states) {
-      state.prepare();
-      const Measurement floor = floorOf(history);
-      state.prepare();
-      const Measurement durableFloor = floorOf(history, true);
-      state.prepare();
-      const auto now = extract(qtv, run);
+      std::vector<std::function<Measurement()>> actions{[&] { return floorOf(history); },
+                                                        [&] { return floorOf(history, true); },
+                                                        [&] { return extract(qtv, run); }};
+      if (baseline) actions.push_back([&] { return extract(*baseline, run); });
+      const auto taken = medians(state.prepare, actions);
+      const Measurement& floor = taken[0];
+      const Measurement& durableFloor = taken[1];
+      const Measurement& now = taken[2];
       std::cout << "  " << state.name << ": floor " << std::fixed << std::setprecision(2) << floor.seconds
                 << " s, CPU " << floor.cpuSeconds << " s; durable floor " << durableFloor.seconds << " s\n    qtv "
                 << ratio(now, floor) << ", x" << now.seconds / durableFloor.seconds << " the durable floor, "
                 << now.minorFaults << " minor faults";
       if (baseline) {
-        state.prepare();
-        const auto before = extract(*baseline, run);
+        const Measurement& before = taken[3];
         std::cout << "\n    baseline " << ratio(before, floor) << ", " << before.minorFaults << " minor faults";
       }
       std::cout << ", peak RssAnon " << now.maxPrivateKiB << " KiB" << std::endl;
@@ -313,19 +374,18 @@ int main(int argc, char** argv) {
       std::cout << "\nin the memory cgroup " << cgroup.where() << " (256 MB), from disk:\n";
       for (const auto& [run, history, withBaseline] :
            {std::tuple{runs[1], history10, true}, std::tuple{dx, historyAll, false}}) {
-        dropPageCache();
-        const Measurement floor = floorOf(history);
-        dropPageCache();
-        const Measurement durableFloor = floorOf(history, true);
-        dropPageCache();
-        const auto now = extract(qtv, run);
+        std::vector<std::function<Measurement()>> actions{[&] { return floorOf(history); },
+                                                          [&] { return floorOf(history, true); },
+                                                          [&] { return extract(qtv, run); }};
+        if (baseline && withBaseline) actions.push_back([&] { return extract(*baseline, run); });
+        const auto taken = medians([] { dropPageCache(); }, actions);
+        const Measurement& floor = taken[0];
+        const Measurement& durableFloor = taken[1];
+        const Measurement& now = taken[2];
         std::cout << "  " << run.name << ": floor " << std::fixed << std::setprecision(2) << floor.seconds
                   << " s, CPU " << floor.cpuSeconds << " s; durable floor " << durableFloor.seconds << " s\n    qtv "
                   << ratio(now, floor) << ", x" << now.seconds / durableFloor.seconds << " the durable floor";
-        if (baseline && withBaseline) {
-          dropPageCache();
-          std::cout << "\n    baseline " << ratio(extract(*baseline, run), floor);
-        }
+        if (baseline && withBaseline) std::cout << "\n    baseline " << ratio(taken[3], floor);
         std::cout << std::endl;
       }
     }

@@ -181,8 +181,8 @@ void putInPlace(std::span<const std::span<HistoryFile* const>> nodes) {
   // an empty or partial file under a history file's name.
   const bool oneByOne = open <= kMostFilesSyncedOneByOne;
   if (oneByOne) {
-    // Every file's tail goes to the disk at once; each sync then mostly waits for its own
-    // file's commit, not for its tail to be written after the tails of the files before.
+    // Every file's tail goes to the disk at once; each sync then waits for little more than its
+    // own file's metadata, not for its tail to be written after the tails of the files before.
     for (const auto nodeFiles : nodes) {
       for (HistoryFile* file : nodeFiles) file->startWritingOut();
     }

@@ -39,10 +39,9 @@ class FaultyFileSystem final : public FileSystem {
   void fail(FileCall call, int nth, FileError error, bool persisting = false);
   // How many calls of a kind were made, failed ones included.
   int count(FileCall call) const { return counts_[static_cast<std::size_t>(call)]; }
-  // "create <path>", "sync <path>", "close <path>", "rename <from> <to>", "rename together",
-  // "end together", "remove <path>", "mode <path>", "sync directory <path>", "sync file system
-  // <path>", in call order
-  // (appends and reads are not logged).
+  // "create <path>", "write out <path>", "sync <path>", "close <path>", "rename <from> <to>",
+  // "rename together", "end together", "remove <path>", "mode <path>", "sync directory <path>",
+  // "sync file system <path>", in call order (appends and reads are not logged).
   const std::vector<std::string>& log() const { return log_; }
 
   bool exists(const std::string& path) override { return target_.exists(path); }

@@ -2,9 +2,10 @@
 // cannot avoid (reading both results files once, front to back in 8 MB blocks, and writing the
 // same number of history bytes into the same files), measured in the same run, in several
 // states of the page cache; beside it a durable floor that also syncs each history file before
-// its rename, as qtv does; optionally against a baseline qtv (an earlier build). Every figure is
-// the median of three rounds taken in turn. The file system the case lies on is named first: the
-// cost of a sync and of replacing a file depends on it (its journal, its discard option).
+// its rename, as qtv does; optionally against a baseline qtv (an earlier build). Each figure of
+// these comparisons is the median of three rounds taken in turn; the 100,000-node run is timed
+// once. The file system the case lies on is named first: the cost of a sync and of replacing a
+// file depends on it (its journal, its discard option).
 //
 //   whole_run_bench QTV MAKECASE FOLDER [BASELINE_QTV]
 //

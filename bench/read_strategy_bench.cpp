@@ -12,23 +12,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "history/extraction_pass.h"
+#include "page_cache.h"
 
 namespace {
 
-constexpr std::size_t kWholeFileBlockBytes = std::size_t{8} << 20;
+using namespace qtv::bench;
 
 struct Layout {
   std::size_t recordLength, stepBytes, steps, firstRecord, lastRecord;
@@ -37,22 +38,16 @@ struct Layout {
 // Every strategy adds up the first word of both nodes' records, so that none can skip them.
 using Strategy = std::function<double(int descriptor, const Layout& layout)>;
 
-double readWholeFile(int descriptor, const Layout&) {
-  posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
-  std::vector<char> block(kWholeFileBlockBytes);
-  double sum = 0;
-  off_t offset = 0;
-  for (ssize_t got; (got = pread(descriptor, block.data(), block.size(), offset)) > 0; offset += got) sum += block[0];
-  return sum;
-}
+double readWhole(int descriptor, const Layout&) { return readWholeFile(descriptor); }
 
 double readSpans(int descriptor, const Layout& l, bool askAhead) {
   posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
   if (askAhead) posix_fadvise(descriptor, 0, 0, POSIX_FADV_WILLNEED);
   const std::size_t spanOffset = l.firstRecord * l.recordLength;
   const std::size_t spanBytes = (l.lastRecord - l.firstRecord + 1) * l.recordLength;
-  const std::size_t stepsPerRead = (qtv::kReadBlockBytes - spanBytes) / l.stepBytes + 1;
-  std::vector<float> block(qtv::kReadBlockBytes / sizeof(float) + 1);
+  // As qtv reads: as many steps as a block holds, one when the span alone exceeds it.
+  const std::size_t stepsPerRead = spanBytes >= qtv::kReadBlockBytes ? 1 : (qtv::kReadBlockBytes - spanBytes) / l.stepBytes + 1;
+  std::vector<float> block(std::max(qtv::kReadBlockBytes, spanBytes) / sizeof(float) + 1);
   double sum = 0;
   for (std::size_t step = 0; step < l.steps; step += stepsPerRead) {
     const std::size_t count = std::min(stepsPerRead, l.steps - step);
@@ -99,14 +94,6 @@ double seconds(const std::string& path, const Layout& layout, const Strategy& st
   return elapsed.count();
 }
 
-bool dropPageCache() {
-  sync();
-  std::ofstream drop("/proc/sys/vm/drop_caches");
-  drop << "3\n";
-  drop.flush();
-  return static_cast<bool>(drop);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,29 +111,24 @@ int main(int argc, char** argv) {
       {"the same, whole range asked ahead", [](int d, const Layout& l) { return readSpans(d, l, true); }},
       {"mapping walked in step order", walkMapping},
   };
-  // A copy under a free name, as a solver writes its results.
-  auto justWritten = [&] {
-    std::filesystem::copy_file(path, path + ".copy", std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove(path);
-    std::filesystem::rename(path + ".copy", path);
-  };
+  auto justWritten = [&] { writeAnew(path); };
   const bool canDrop = dropPageCache();
   std::vector<std::pair<std::string, std::function<void()>>> states{{"just written", justWritten}};
   if (canDrop) {
     states.emplace_back("read back from disk by the reader itself", [] { dropPageCache(); });
     states.emplace_back("read back by read() (cat)", [&] {
       dropPageCache();
-      seconds(path, layout, readWholeFile);
+      seconds(path, layout, readWhole);
     });
   } else {
     std::cout << "(the page cache cannot be dropped here: only the 'just written' and 'cached' states)\n";
-    states.emplace_back("cached by read() (cat)", [&] { seconds(path, layout, readWholeFile); });
+    states.emplace_back("cached by read() (cat)", [&] { seconds(path, layout, readWhole); });
   }
   std::printf("nodes %s and %s of %zu at every step of %s (%zu steps)\n", argv[4], argv[5], nodeCount, path.c_str(),
               layout.steps);
   for (const auto& [state, prepare] : states) {
     prepare();
-    const double floor = seconds(path, layout, readWholeFile);
+    const double floor = seconds(path, layout, readWhole);
     std::printf("  %s: whole file %.3f s\n", state.c_str(), floor);
     for (const auto& [name, strategy] : strategies) {
       prepare();

@@ -34,10 +34,13 @@
 #include <string>
 #include <vector>
 
+#include "page_cache.h"
+
 extern char** environ;
 
 namespace {
 
+using namespace qtv::bench;
 namespace fs = std::filesystem;
 
 struct Measurement {
@@ -107,10 +110,7 @@ Measurement measure(const std::function<void()>& action) {
 void readWhole(const std::string& path) {
   const int descriptor = open(path.c_str(), O_RDONLY);
   if (descriptor < 0) std::exit(1);
-  posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
-  std::vector<char> block(8 << 20);
-  off_t offset = 0;
-  for (ssize_t got; (got = pread(descriptor, block.data(), block.size(), offset)) > 0;) offset += got;
+  readWholeFile(descriptor);
   close(descriptor);
 }
 
@@ -156,21 +156,6 @@ bool writeTo(const std::string& path, const std::string& text) {
   out << text;
   out.flush();
   return static_cast<bool>(out);
-}
-
-bool dropPageCache() {
-  sync();
-  return writeTo("/proc/sys/vm/drop_caches", "3\n");
-}
-
-// Writes a file anew through new pages: its content is then "just written", as the solver
-// leaves it. The copy takes a free name, as a solver's new file does; a rename over the old
-// file would make ext4 start writing it out at once (its guard for files replaced by rename).
-void rewrite(const std::string& path) {
-  const std::string copy = path + ".copy";
-  fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
-  fs::remove(path);
-  fs::rename(copy, path);
 }
 
 struct Run {
@@ -325,7 +310,7 @@ int main(int argc, char** argv) {
     std::string name;
     std::function<void()> prepare;
   };
-  std::vector<State> states{{"just written (copied)", [&] { for (const auto& path : results) rewrite(path); }}};
+  std::vector<State> states{{"just written (copied)", [&] { for (const auto& path : results) writeAnew(path); }}};
   if (canDrop) {
     states.push_back({"read back from disk by the run itself", [] { dropPageCache(); }});
     states.push_back({"read back by read() (cat)", [&] {

@@ -76,8 +76,8 @@ class HistoryFile {
 // node); each new file gets the mode and, where permitted, the owner of the file it replaces
 // (a new file, or one that replaces a symbolic link, gets the mode of an ordinary new file); a
 // node's renames happen together, with termination signals held back; at the end the folder is
-// synced once. Files already in place are passed over. Throws FatalError naming the file (or the folder); the
-// nodes before the failing one are in place, the others keep their old files.
+// synced once. Files already in place are passed over. Throws FatalError naming the file (or
+// the folder); the nodes before the failing one are in place, the others keep their old files.
 void putInPlace(std::span<const std::span<HistoryFile* const>> nodes);
 // The same for the files of one node.
 void putInPlace(std::span<HistoryFile* const> nodeFiles);

@@ -18,10 +18,8 @@ std::optional<std::int64_t> firstMissingStep(const ResultsFile& file, const Step
 
 WindowRecords::WindowRecords(ResultsFiles& results, const RunParameters& parameters, const StepWindow& window,
                              std::int32_t nodeCount)
-    : u01_(parameters.wantDisplacement || parameters.wantVelocity || parameters.wantPhasePlane
-               ? &results.displacementsAndVelocities
-               : nullptr),
-      u2_(parameters.wantAcceleration ? &results.accelerations : nullptr),
+    : u01_(readsU01(parameters) ? &results.displacementsAndVelocities : nullptr),
+      u2_(readsU2(parameters) ? &results.accelerations : nullptr),
       window_(window),
       nodeCount_(nodeCount) {}
 

@@ -12,6 +12,13 @@
 
 namespace qtv {
 
+// Whether the wanted quantities need u01.unf (displacement, velocity, phase plane) or u2.unf
+// (acceleration).
+inline bool readsU01(const RunParameters& parameters) {
+  return parameters.wantDisplacement || parameters.wantVelocity || parameters.wantPhasePlane;
+}
+inline bool readsU2(const RunParameters& parameters) { return parameters.wantAcceleration; }
+
 class WindowRecords {
  public:
   WindowRecords(ResultsFiles& results, const RunParameters& parameters, const StepWindow& window,

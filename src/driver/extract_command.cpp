@@ -12,7 +12,6 @@
 
 #include "dialog/dialog_template.h"
 #include "dialog/parameter_validation.h"
-#include "driver/csv_files.h"
 #include "driver/progress_line.h"
 #include "driver/run.h"
 #include "input/work_directory.h"
@@ -183,12 +182,12 @@ int runExtract(const ExtractOptions& options, Console& console, FileSystem& file
     errors << summaryLine(summary, elapsed.count()) << '\n';
     return 0;
   };
-  if (options.csv) {
-    return reportSummary(produceCsvFiles(files, options.workDirectory, options.out.value_or(options.workDirectory),
-                                         description, parameters, console, !options.quiet));
+  if (options.csv && parameters.wantPhasePlane) {
+    throw UsageError("--format csv: the phase plane is the d and v columns of the file; choose d,v");
   }
 
   ProductionSettings settings{options.out.value_or(""), !options.quiet, options.budget};
+  settings.format = options.csv ? FileFormat::Csv : FileFormat::History;
   std::optional<ProgressLine> progress;
   std::optional<ConsoleBesideProgress> consoleBesideProgress;
   if (options.progressLine) {

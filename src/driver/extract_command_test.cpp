@@ -103,6 +103,32 @@ TEST(ExtractCommand, ChoicesTheDialogRefusesEndWithStatusTwoAndNoFile) {
   }
 }
 
+// The choices are validated before the results files are checked, and only a file the run reads
+// must hold the records: a model whose nodes are all restrained is refused for its empty
+// selection, whatever its results hold; a run of accelerations alone never needs a record of
+// u01.unf.
+TEST(ExtractCommand, ChoicesComeBeforeTheResultsAndOnlyWhatIsReadIsChecked) {
+  WorkDirectoryFixture allRestrained;
+  allRestrained.writeCase(CaseShape{.restrainedNodes = {1, 2, 3}, .storedSteps = 0});
+  Extract refused({allRestrained.path(), "all", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+  try {
+    refused.run();
+    ADD_FAILURE() << "an empty selection was taken";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 2);
+  }
+  EXPECT_EQ(refused.errors.str(), "qtv: --nodes: No Node has been selected\n");
+
+  WorkDirectoryFixture emptyU01;
+  emptyU01.writeCase(fiveNodes());
+  emptyU01.truncate("u01.unf", 0);
+  Extract accelerations({emptyU01.path(), "2", std::nullopt, std::nullopt, std::nullopt, "a", "x"});
+  EXPECT_EQ(accelerations.run(), 0);
+  EXPECT_EQ(emptyU01.historyFiles(), std::vector<std::string>{"2x.acc"});
+  const std::string history = emptyU01.readText("2x.acc");
+  EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 6);
+}
+
 TEST(ExtractCommand, UsageErrorsNameWhatIsWrong) {
   WorkDirectoryFixture work;
   work.writeCase(fiveNodes(2));

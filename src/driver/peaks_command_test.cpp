@@ -183,10 +183,32 @@ TEST(PeaksCommand, ChoicesAndFilesThatCannotServeEndTheRun) {
   EXPECT_EQ(run({work.path()}, {}, "d,p"),
             "usage: --quantities: the phase plane has no peaks of its own; choose d, v or a");
   EXPECT_EQ(run({work.path()}, "1.5", {}), "end 2: qtv: --start: tStart must be less than TT (End Time)!\n");
-  EXPECT_EQ(run({work.path(), empty.path()}, {}, {}),
-            "usage: " + empty.path() + ": not a work directory: comdin.dat and u01.unf are needed");
-  const std::string missing = run({work.path(), shortFiles.path()}, {}, {});
+  const std::string missing = run({shortFiles.path()}, {}, {});
   EXPECT_EQ(missing.rfind("fatal: " + shortFiles.file("u01.unf"), 0), 0u) << missing;
+}
+
+// Of several work directories, each that cannot serve is one line on standard error; the rows
+// of the others are all there, and the run ends with status 1.
+TEST(PeaksCommand, BrokenWorkDirectoriesAmongSeveralAreReportedAndLeftOut) {
+  WorkDirectoryFixture first, shortFiles, empty, last;
+  first.writeCase(fixtureShape(), fixtureValue);
+  shortFiles.writeCase(fixtureShape(5), fixtureValue);
+  last.writeCase(fixtureShape(), fixtureValue);
+  PeaksOptions options{{first.path(), empty.path(), shortFiles.path(), last.path()},
+                       {"", "2", {}, {}, {}, "d", "x"},
+                       PeaksFormat::Csv};
+  options.selection.playUser = scriptedDialog;
+  RecordingConsole notices;
+  std::ostringstream out, errors;
+  EXPECT_EQ(runPeaks(options, notices, files, out, errors), 1);
+  EXPECT_EQ(errors.str(), "qtv: " + empty.path() + ": not a work directory: comdin.dat and u01.unf are needed\n" +
+                              "qtv: " + shortFiles.file("u01.unf") +
+                              ": the record of node 2 at step 5 lies beyond the end of the file (record 17, file "
+                              "holds 15 records)\n");
+  std::istringstream lines(out.str());
+  std::vector<std::string> directories;
+  for (std::string line; std::getline(lines, line);) directories.push_back(line.substr(0, line.find(',')));
+  EXPECT_EQ(directories, (std::vector<std::string>{"directory", first.path(), last.path()}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "driver/run.h"
 
+#include <memory>
+#include <utility>
+
 #include "dialog/parameter_validation.h"
 #include "driver/console_messages.h"
 #include "driver/exit_status.h"
@@ -26,19 +29,29 @@ std::string chooseWorkDirectory(Platform& platform) {
   }
 }
 
-// u01.unf holds a record of every node at every stored step, so at least one per node. A node
-// count beyond that is no model of these results (a damaged or foreign comdin.dat), and the
-// node list and the selection it would size are never made.
+// A results file holds a record of every node at every stored step. A description that offers
+// more nodes than either results file holds records is no model of these results (a damaged
+// or foreign comdin.dat), and the node list and the selection it would size are never made.
+// Whether the files hold what the chosen run reads is checked by the run itself, after the
+// choices are validated.
 void checkNodeCountAgainstResults(FileSystem& files, const std::string& workDirectory,
                                   const AnalysisDescription& description) {
-  if (description.nodeCount < 1 || description.dofPerNode < 1) return;
-  const ResultsFile u01(files, workDirectoryFile(workDirectory, "u01.unf"),
-                        displacementRecordLength(description.dofPerNode));
-  const std::uint64_t records = u01.recordCount();
-  if (records < static_cast<std::uint64_t>(description.nodeCount)) {
-    throw FatalError(printableText(workDirectoryFile(workDirectory, "comdin.dat")) + ": describes " +
-                     std::to_string(description.nodeCount) + " nodes, but " + printableText(u01.path()) +
-                     " holds only " + std::to_string(records) + " records (one per node and step)");
+  const auto offered = static_cast<std::uint64_t>(description.offeredNodeCount());
+  if (offered == 0) return;
+  std::uint64_t records = 0;
+  std::string fullest;
+  for (const auto& [name, length] : {std::pair{"u01.unf", displacementRecordLength(description.dofPerNode)},
+                                     std::pair{"u2.unf", accelerationRecordLength(description.dofPerNode)}}) {
+    const std::string path = workDirectoryFile(workDirectory, name);
+    std::unique_ptr<ReadableFile> file;
+    if (files.openForReading(path, file) != 0) continue;
+    const std::uint64_t count = file->size() / length;
+    if (fullest.empty() || count > records) records = count, fullest = path;
+  }
+  if (records < offered) {
+    throw FatalError(printableText(workDirectoryFile(workDirectory, "comdin.dat")) + ": offers " +
+                     std::to_string(offered) + " nodes, but " + printableText(fullest) + " holds only " +
+                     std::to_string(records) + " records (one per node and step)");
   }
 }
 
@@ -65,6 +78,7 @@ ExtractionSummary produceHistoryFiles(FileSystem& files, const std::string& work
   context.nodeLines = settings.nodeLines;
   context.budget = settings.budget;
   context.progress = settings.progress;
+  context.format = settings.format;
   const ExtractionSummary summary = extractNodeHistories(context);
   console.writeLine(" *QTV finished");
   return summary;

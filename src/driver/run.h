@@ -20,15 +20,15 @@ struct ProductionSettings {
   bool nodeLines = true;         // the per-node and per-file console lines
   ExtractionBudget budget = {};
   PassProgress* progress = nullptr;
+  FileFormat format = FileFormat::History;
 };
 
 // Reads the analysis description and creates the run parameters' node table for it.
 AnalysisDescription readDescriptionForRun(FileSystem& files, const std::string& workDirectory,
                                           RunParameters& parameters);
 
-// The production stage: the node-count line, "Creating Files:", both results files opened,
-// every selected node's history files, " *QTV finished". Returns what was written; throws
-// FatalError.
+// The production stage: the node-count line, "Creating Files:", every selected node's files
+// (history files or CSV files), " *QTV finished". Returns what was written; throws FatalError.
 ExtractionSummary produceHistoryFiles(FileSystem& files, const std::string& workDirectory,
                                       const AnalysisDescription& description, const RunParameters& parameters,
                                       Console& console, const ProductionSettings& settings = {});

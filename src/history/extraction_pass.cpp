@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "history/window_records.h"
 
 namespace qtv {
 
@@ -116,18 +115,6 @@ void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progre
       }
     }
   }
-}
-
-void feedNodeSinks(ResultsFiles& results, const AnalysisDescription& description, const RunParameters& parameters,
-                   std::span<const ChosenNode> nodes, std::size_t blockBytes, PassProgress* progress) {
-  const StepWindow window(parameters.tStart, parameters.tEnd, description.DT, parameters.stepFrequency);
-  const WindowRecords records(results, parameters, window, description.nodeCount);
-  if (!records.readsAny() || nodes.empty()) return;
-  for (const ChosenNode& chosen : nodes) records.requireRecords(chosen.node);
-  const ExtractionPass pass(records.u01(), records.u2(), description.nodeCount, description.dofPerNode, window,
-                            records.visitedSteps(nodes.front().node), blockBytes);
-  if (progress != nullptr) progress->begin(pass.bytesToRead(nodes));
-  pass.run(nodes, progress);
 }
 
 }  // namespace qtv

@@ -13,9 +13,7 @@
 #include <span>
 
 #include "history/node_sink.h"
-#include "history/run_parameters.h"
 #include "history/step_window.h"
-#include "input/analysis_description.h"
 #include "input/results_files.h"
 
 namespace qtv {
@@ -74,13 +72,5 @@ class ExtractionPass {
   std::int64_t visitedSteps_;
   std::size_t blockBytes_;
 };
-
-// One pass for sinks that hold no file (peak statistics, plot series, CSV rows): every visited
-// step of the window to each node's sink. Reads only the files the wanted quantities need, and
-// nothing without one. Throws, before any sink is called, the FatalError of the first missing
-// record of the first node (in the order given) whose walk would meet one.
-void feedNodeSinks(ResultsFiles& results, const AnalysisDescription& description, const RunParameters& parameters,
-                   std::span<const ChosenNode> nodes, std::size_t blockBytes = kReadBlockBytes,
-                   PassProgress* progress = nullptr);
 
 }  // namespace qtv

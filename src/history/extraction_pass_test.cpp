@@ -223,57 +223,5 @@ TEST_F(TroubledPassTest, AFailedReadIsAnErrorNamingTheFile) {
   EXPECT_EQ(runPass(), "/run/u01.unf: cannot read: " + std::string(std::strerror(EIO)));
 }
 
-// For sinks without files: the checks come first, so a node whose window runs past the stored
-// steps stops the run before any sink has seen a step; without a wanted quantity nothing is read.
-TEST(FeedNodeSinksTest, ChecksEveryNodeFirstThenFeedsAllInOnePass) {
-  MemoryFileSystem files;
-  files.addDirectory("/w");
-  const auto bytesOf = [](std::int32_t nodeCount, std::int64_t records, std::size_t words, float sign) {
-    std::string bytes;
-    for (std::int64_t r = 0; r < records; ++r) {
-      for (std::size_t w = 0; w < words; ++w) {
-        const float value = sign * word(static_cast<std::int32_t>(r % nodeCount + 1), r / nodeCount, w);
-        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-      }
-    }
-    return bytes;
-  };
-  // 3 nodes, 2 degrees of freedom; u2.unf lacks node 3 at step 4.
-  files.addFile("/w/u01.unf", bytesOf(3, 15, 16, 1.0f));
-  files.addFile("/w/u2.unf", bytesOf(3, 14, 8, -1.0f));
-  ResultsFiles results(files, "/w", 2);
-  AnalysisDescription description;
-  description.nodeCount = 3;
-  description.dofPerNode = 2;
-  description.DT = 0.5f;
-  RunParameters parameters;
-  parameters.tStart = 0.5f;
-  parameters.tEnd = 2.0f;
-  parameters.stepFrequency = 1;
-  parameters.wantAcceleration = true;
-
-  std::vector<Received> log;
-  RecordingSink sink(log);
-  const ChosenNode upToStep3[] = {{2, &sink}, {1, &sink}};
-  parameters.tEnd = 1.5f;
-  feedNodeSinks(results, description, parameters, upToStep3);
-  ASSERT_EQ(log.size(), 6u);
-  EXPECT_EQ(log[0], (Received{2, 1, 0.5f, {}, {-word(2, 1, 0), -word(2, 1, 1)}}));
-  EXPECT_EQ(log[1], (Received{1, 1, 0.5f, {}, {-word(1, 1, 0), -word(1, 1, 1)}}));
-  EXPECT_EQ(log[5], (Received{1, 3, 1.5f, {}, {-word(1, 3, 0), -word(1, 3, 1)}}));
-
-  log.clear();
-  parameters.tEnd = 2.0f;
-  const ChosenNode withNode3[] = {{1, &sink}, {3, &sink}};
-  EXPECT_EQ(fatalMessage([&] { feedNodeSinks(results, description, parameters, withNode3); }),
-            "/w/u2.unf: the record of node 3 at step 4 lies beyond the end of the file (record 15, file holds 14 "
-            "records)");
-  EXPECT_TRUE(log.empty());
-
-  parameters.wantAcceleration = false;
-  feedNodeSinks(results, description, parameters, withNode3);
-  EXPECT_TRUE(log.empty());
-}
-
 }  // namespace
 }  // namespace qtv

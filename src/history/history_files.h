@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "history/quantity.h"
 #include "platform/file_system.h"
 
 namespace qtv {
-
-enum class Quantity { Displacement, Velocity, PhasePlane, Acceleration };
 
 // ".dep", ".vit", ".faz", ".acc" in this order (displacement, velocity, phase plane,
 // acceleration).

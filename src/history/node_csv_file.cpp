@@ -8,14 +8,13 @@
 namespace qtv {
 namespace {
 
-// The chosen columns after the time, in order: quantity letter, direction (0-based).
+// The chosen columns after the time, in order: displacement, velocity, acceleration, each in
+// the chosen directions.
 template <typename Visit>
-void forEachColumn(const RunParameters& parameters, std::int32_t dofPerNode, Visit visit) {
-  const bool wanted[] = {parameters.wantDisplacement, parameters.wantVelocity, parameters.wantAcceleration};
-  for (std::size_t q = 0; q < 3; ++q) {
-    for (std::size_t d = 0; d < static_cast<std::size_t>(std::clamp(dofPerNode, 0, 3)); ++d) {
-      if (wanted[q] && parameters.wantDirection[d]) visit(q, d);
-    }
+void forEachColumn(const ExtractionPlan& plan, Visit visit) {
+  for (const Quantity quantity : {Quantity::Displacement, Quantity::Velocity, Quantity::Acceleration}) {
+    if (!plan.wants(quantity)) continue;
+    for (const std::size_t d : plan.directions) visit(quantity, d);
   }
 }
 
@@ -23,25 +22,21 @@ void forEachColumn(const RunParameters& parameters, std::int32_t dofPerNode, Vis
 
 std::string csvFileName(std::int32_t node) { return integerText(node) + ".csv"; }
 
-std::string csvHeader(const RunParameters& parameters, std::int32_t dofPerNode) {
+std::string csvHeader(const ExtractionPlan& plan) {
   std::string header = "time";
-  forEachColumn(parameters, dofPerNode, [&](std::size_t q, std::size_t d) {
+  forEachColumn(plan, [&](Quantity quantity, std::size_t d) {
     header += ',';
-    header += "dva"[q];
+    header += quantity == Quantity::Displacement ? 'd' : quantity == Quantity::Velocity ? 'v' : 'a';
     header += directionLetter(static_cast<int>(d) + 1);
   });
   return header;
 }
 
-NodeCsvFile::NodeCsvFile(FileSystem& files, const std::string& path, const RunParameters& parameters,
-                         std::int32_t dofPerNode)
-    : file_(files, path) {
-  // u01.unf holds displacements then velocities (n words each), u2.unf accelerations.
-  const auto n = static_cast<std::size_t>(std::clamp(dofPerNode, 0, 3));
-  forEachColumn(parameters, dofPerNode, [&](std::size_t q, std::size_t d) {
-    columns_[columnCount_++] = q == 2 ? Column{true, d} : Column{false, q * n + d};
-  });
-  write(csvHeader(parameters, dofPerNode) + "\r\n");
+NodeCsvFile::NodeCsvFile(FileSystem& files, const std::string& path, const ExtractionPlan& plan,
+                         std::size_t bufferLines)
+    : file_(files, path, bufferLines) {
+  forEachColumn(plan, [&](Quantity quantity, std::size_t d) { columns_[columnCount_++] = {quantity, d}; });
+  write(csvHeader(plan) + "\r\n");
 }
 
 void NodeCsvFile::write(std::string_view line) {
@@ -54,7 +49,7 @@ void NodeCsvFile::takeStep(const NodeStep& step) {
   row_ = shortestText(step.stepTime);
   for (std::size_t c = 0; c < columnCount_; ++c) {
     row_ += ',';
-    row_ += shortestText(columns_[c].fromU2 ? step.u2Words[columns_[c].word] : step.u01Words[columns_[c].word]);
+    row_ += shortestText(step.value(columns_[c].quantity, columns_[c].direction));
   }
   row_ += "\r\n";
   write(row_);

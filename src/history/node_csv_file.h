@@ -10,39 +10,41 @@
 
 #include "history/history_files.h"
 #include "history/node_sink.h"
-#include "history/run_parameters.h"
+#include "history/extraction_plan.h"
 
 namespace qtv {
 
 // "12.csv"
 std::string csvFileName(std::int32_t node);
 
-// "time,dx,dz,ax,az" for the chosen quantities and directions below dofPerNode.
-std::string csvHeader(const RunParameters& parameters, std::int32_t dofPerNode);
+// "time,dx,dz,ax,az" for the plan's quantities (the phase plane has no columns of its own) and
+// directions.
+std::string csvHeader(const ExtractionPlan& plan);
 
-class NodeCsvFile final : public NodeSink {
+class NodeCsvFile final : public NodeOutput {
  public:
   // Creates the file beside the old one and writes the header. Throws FatalError naming it.
-  NodeCsvFile(FileSystem& files, const std::string& path, const RunParameters& parameters, std::int32_t dofPerNode);
+  NodeCsvFile(FileSystem& files, const std::string& path, const ExtractionPlan& plan, std::size_t bufferLines);
 
   const std::string& path() const { return file_.path(); }
   // One row: the step's time and the chosen values.
   void takeStep(const NodeStep& step) override;
-  // The file, to be put in place (putInPlace) once complete.
-  HistoryFile* file() { return &file_; }
+  // The file, to be put in place once complete.
+  std::span<HistoryFile* const> files() const override { return {&filePointer_, 1}; }
   // Lines (the header and the rows) and bytes written.
-  std::uint64_t lineCount() const { return lineCount_; }
-  std::uint64_t byteCount() const { return byteCount_; }
+  std::uint64_t lineCount() const override { return lineCount_; }
+  std::uint64_t byteCount() const override { return byteCount_; }
 
  private:
   // Writes one line (ending in CR LF) and counts it.
   void write(std::string_view line);
 
   struct Column {
-    bool fromU2;
-    std::size_t word;
+    Quantity quantity;
+    std::size_t direction;
   };
   HistoryFile file_;
+  HistoryFile* const filePointer_ = &file_;
   Column columns_[9]{};
   std::size_t columnCount_ = 0;
   std::string row_;

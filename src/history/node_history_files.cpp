@@ -11,21 +11,13 @@ namespace qtv {
 
 NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t node)
     : timeField_(request.timeField) {
-  const RunParameters& parameters = request.parameters;
-  const auto directions = static_cast<std::size_t>(
-      std::clamp(request.dofPerNode, 0, static_cast<std::int32_t>(kMaxDirections)));
-  directions_ = directions;
   const std::string nodeText = integerText(node);
   if (request.console != nullptr) request.console->writeLine(nodeLine(request.romanian, nodeText));
 
-  const std::array<bool, kQuantityCount> wanted{parameters.wantDisplacement, parameters.wantVelocity,
-                                                parameters.wantPhasePlane, parameters.wantAcceleration};
-  for (std::size_t q = 0; q < kQuantityCount; ++q) {
-    if (!wanted[q]) continue;
-    const auto quantity = static_cast<Quantity>(q);
+  for (const Quantity quantity : request.plan.quantities) {
+    const auto q = static_cast<std::size_t>(quantity);
     const bool phasePlane = quantity == Quantity::PhasePlane;
-    for (std::size_t i = 0; i < directions; ++i) {
-      if (!parameters.wantDirection[i]) continue;
+    for (const std::size_t i : request.plan.directions) {
       const int direction = static_cast<int>(i) + 1;
       HistoryFile& file = files_[q][i].emplace(
           request.files, workDirectoryFile(request.historyDirectory, historyFileName(nodeText, direction, quantity)),
@@ -38,7 +30,7 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
       fieldUsed_[fields[q][0]] = fieldUsed_[fields[q][1]] = true;
       if (request.console != nullptr) {
         request.console->writeLine(phasePlane ? "    " + file.path()
-                                              : std::string(" ") + directionLetter(static_cast<int>(i) + 1) + ": " + file.path());
+                                              : std::string(" ") + directionLetter(direction) + ": " + file.path());
       }
     }
   }
@@ -52,14 +44,13 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
 }
 
 void NodeHistoryFiles::takeStep(const NodeStep& step) {
-  // u01.unf words: displacements 0..n-1, velocities n..2n-1; u2.unf words: accelerations.
   if (fieldUsed_[kTimeField]) {
     std::memcpy(fields_[kTimeField].data(), timeField_.of(step.stepIndex, step.stepTime), kHistoryFieldWidth);
   }
-  for (std::size_t i = 0; i < directions_; ++i) {
-    if (fieldUsed_[displacementField(i)]) formatHistoryField(step.u01Words[i], fields_[displacementField(i)].data());
-    if (fieldUsed_[velocityField(i)]) formatHistoryField(step.u01Words[directions_ + i], fields_[velocityField(i)].data());
-    if (fieldUsed_[accelerationField(i)]) formatHistoryField(step.u2Words[i], fields_[accelerationField(i)].data());
+  for (std::size_t i = 0; i < kMaxDirections; ++i) {
+    if (fieldUsed_[displacementField(i)]) formatHistoryField(step.displacement(i), fields_[displacementField(i)].data());
+    if (fieldUsed_[velocityField(i)]) formatHistoryField(step.velocity(i), fields_[velocityField(i)].data());
+    if (fieldUsed_[accelerationField(i)]) formatHistoryField(step.acceleration(i), fields_[accelerationField(i)].data());
   }
   for (std::size_t k = 0; k < outputCount_; ++k) {
     const Output& output = outputs_[k];

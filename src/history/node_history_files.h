@@ -9,7 +9,7 @@
 
 #include "history/history_files.h"
 #include "history/node_sink.h"
-#include "history/run_parameters.h"
+#include "history/extraction_plan.h"
 #include "text/number_text.h"
 #include "platform/platform.h"
 
@@ -36,8 +36,7 @@ class StepTimeField {
 struct NodeFilesRequest {
   FileSystem& files;
   const std::string& historyDirectory;
-  const RunParameters& parameters;
-  std::int32_t dofPerNode;
+  const ExtractionPlan& plan;
   std::size_t bufferLines;  // of each file's buffer
   Console* console;         // null: no per-node and per-file lines
   bool romanian;
@@ -47,21 +46,21 @@ struct NodeFilesRequest {
 // Opened in the order displacement, velocity, phase plane, acceleration, and within a quantity
 // the chosen directions ascending; that is also the order of the lines of a step. The node's
 // console lines are the node line, one line per file as it is opened, and the working line.
-class NodeHistoryFiles final : public NodeSink {
+class NodeHistoryFiles final : public NodeOutput {
  public:
   // Creates the files (beside the old ones) and writes the node's console lines. Throws
   // FatalError naming a file that cannot be created; the files created before are removed.
   NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t node);
 
-  std::size_t fileCount() const { return outputCount_; }
-  std::uint64_t lineCount() const { return lineCount_; }
+  std::uint64_t lineCount() const override { return lineCount_; }
+  std::uint64_t byteCount() const override { return lineCount_ * HistoryFile::kLineLength; }
 
   // One line in every file.
   void takeStep(const NodeStep& step) override;
   // The files direction by direction, each in the order of the quantities: the order in which
   // they are closed and put in place (putInPlace), together, so a failure leaves the node's old
   // files as they were.
-  std::span<HistoryFile* const> files() const { return {closeOrder_.data(), outputCount_}; }
+  std::span<HistoryFile* const> files() const override { return {closeOrder_.data(), outputCount_}; }
 
  private:
   static constexpr std::size_t kQuantityCount = 4;
@@ -87,7 +86,6 @@ class NodeHistoryFiles final : public NodeSink {
   std::array<Output, kQuantityCount * kMaxDirections> outputs_{};
   std::array<HistoryFile*, kQuantityCount * kMaxDirections> closeOrder_{};
   std::size_t outputCount_ = 0;
-  std::size_t directions_ = 0;                  // words per quantity in a record
   std::array<bool, kFieldCount> fieldUsed_{};
   std::array<std::array<char, kHistoryFieldWidth>, kFieldCount> fields_{};
   StepTimeField& timeField_;

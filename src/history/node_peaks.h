@@ -2,14 +2,18 @@
 // The peak statistics of one node's displacements, velocities and accelerations, gathered
 // step by step during the pass over the results files.
 #include <array>
+#include <cstdint>
 
 #include "history/node_sink.h"
 #include "history/peak_statistics.h"
 
 namespace qtv {
 
-class NodePeaks : public NodeSink {
+class NodePeaks : public NodeOutput {
  public:
+  explicit NodePeaks(std::int32_t node) : node_(node) {}
+  std::int32_t node() const { return node_; }
+
   // Every word a step brings in is counted: the quantities of a results file that the pass
   // does not read stay at a count of 0.
   void takeStep(const NodeStep& step) override;
@@ -20,6 +24,7 @@ class NodePeaks : public NodeSink {
   }
 
  private:
+  std::int32_t node_;
   std::array<std::array<PeakStatistics, 3>, 3> statistics_;
 };
 

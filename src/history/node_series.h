@@ -13,7 +13,7 @@
 
 namespace qtv {
 
-class NodeSeries : public NodeSink {
+class NodeSeries : public NodeOutput {
  public:
   explicit NodeSeries(std::int32_t node) : node_(node) {}
   void takeStep(const NodeStep& step) override;
@@ -33,9 +33,9 @@ class NodeSeries : public NodeSink {
   std::array<std::array<std::vector<float>, 3>, 3> values_;
 };
 
-// The series of every selected node, in the order of the selection, from one pass over the
-// work directory's results files. Throws FatalError naming a file that cannot serve.
-std::vector<NodeSeries> readNodeSeries(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
-                                       const RunParameters& parameters);
+// The series of every selected node, in the order of the selection, from the run's one pass
+// over the work directory's results files. Throws FatalError naming a file that cannot serve.
+std::vector<NodeSeries> readNodeSeries(FileSystem& files, const std::string& workDirectory,
+                                       const AnalysisDescription& description, const RunParameters& parameters);
 
 }  // namespace qtv

@@ -10,8 +10,11 @@
 // Order of the calls in one pass: the visited steps in increasing step order; within a step
 // the chosen nodes in the order in which they were chosen. Every sink of a pass sees every
 // visited step of the window exactly once.
+#include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "history/quantity.h"
 
 namespace qtv {
 
@@ -26,6 +29,21 @@ struct NodeStep {
   // The node's accelerations in directions 1..n from u2.unf. Empty when the run reads no
   // u2.unf.
   std::span<const float> u2Words;
+
+  // The words of a record by what they are, direction d from 0: u01.unf holds the n
+  // displacements, then the n velocities; u2.unf the n accelerations.
+  float displacement(std::size_t d) const { return u01Words[d]; }
+  float velocity(std::size_t d) const { return u01Words[u01Words.size() / 2 + d]; }
+  float acceleration(std::size_t d) const { return u2Words[d]; }
+  // The value of displacement, velocity or acceleration; the phase plane is the pair of
+  // displacement and velocity and has no value of its own.
+  float value(Quantity quantity, std::size_t d) const {
+    switch (quantity) {
+      case Quantity::Displacement: return displacement(d);
+      case Quantity::Velocity: return velocity(d);
+      default: return acceleration(d);
+    }
+  }
 };
 
 class NodeSink {
@@ -34,6 +52,17 @@ class NodeSink {
   // One visited step of the sink's node. The spans are valid during the call only. May throw
   // FatalError (e.g. a file that cannot be written), which ends the pass.
   virtual void takeStep(const NodeStep& step) = 0;
+};
+
+class HistoryFile;
+
+// A node's sink as one output of a pass made it: what it writes, to be put in place once its
+// group of nodes has been read. Outputs held in memory write nothing.
+class NodeOutput : public NodeSink {
+ public:
+  virtual std::span<HistoryFile* const> files() const { return {}; }
+  virtual std::uint64_t lineCount() const { return 0; }
+  virtual std::uint64_t byteCount() const { return 0; }
 };
 
 }  // namespace qtv

@@ -16,12 +16,11 @@ std::optional<std::int64_t> firstMissingStep(const ResultsFile& file, const Step
 
 }  // namespace
 
-WindowRecords::WindowRecords(ResultsFiles& results, const RunParameters& parameters, const StepWindow& window,
-                             std::int32_t nodeCount)
-    : u01_(readsU01(parameters) ? &results.displacementsAndVelocities : nullptr),
-      u2_(readsU2(parameters) ? &results.accelerations : nullptr),
-      window_(window),
-      nodeCount_(nodeCount) {}
+WindowRecords::WindowRecords(ResultsFiles& results, const ExtractionPlan& plan)
+    : u01_(plan.readsU01() ? &results.displacementsAndVelocities : nullptr),
+      u2_(plan.readsU2() ? &results.accelerations : nullptr),
+      window_(plan.window),
+      nodeCount_(plan.nodeCount) {}
 
 std::optional<WindowRecords::MissingRecord> WindowRecords::firstMissingRecord(std::int32_t node) const {
   std::optional<std::int64_t> step01, step2;

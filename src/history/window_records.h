@@ -6,23 +6,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "history/run_parameters.h"
+#include "history/extraction_plan.h"
 #include "history/step_window.h"
 #include "input/results_files.h"
 
 namespace qtv {
 
-// Whether the wanted quantities need u01.unf (displacement, velocity, phase plane) or u2.unf
-// (acceleration).
-inline bool readsU01(const RunParameters& parameters) {
-  return parameters.wantDisplacement || parameters.wantVelocity || parameters.wantPhasePlane;
-}
-inline bool readsU2(const RunParameters& parameters) { return parameters.wantAcceleration; }
-
 class WindowRecords {
  public:
-  WindowRecords(ResultsFiles& results, const RunParameters& parameters, const StepWindow& window,
-                std::int32_t nodeCount);
+  WindowRecords(ResultsFiles& results, const ExtractionPlan& plan);
 
   ResultsFile* u01() const { return u01_; }  // null when not read
   ResultsFile* u2() const { return u2_; }    // null when not read

@@ -79,7 +79,7 @@ TEST(CrashPathsEndToEnd, HugeNodeCountsEndWithOneLineWithinTheMemoryLimit) {
       {"ulimit -v 2097152", "2000000000 0 0 0 3 0 0 0\n", "info",
        "comdin.dat:1: the file ends before group 4 is complete"},
       {"ulimit -v 614400", "10000000 0 0 0 3 0 0 0\n0 0.1 0.5 0 0 0 0\n0 0 0 6\n0 0 0 0 0\n9*0\n75*0\n75*0\n10*0\n\n\n\n\n\n\nE\n",
-       "extract", "comdin.dat: describes 10000000 nodes, but " + work.file("u01.unf") +
+       "extract", "comdin.dat: offers 10000000 nodes, but " + work.file("u01.unf") +
                       " holds only 18 records (one per node and step)"},
   };
   for (const auto& c : cases) {

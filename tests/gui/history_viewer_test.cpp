@@ -40,6 +40,7 @@ class HistoryViewerTest : public ::testing::Test {
     RunParameters parameters;
     parameters.tEnd = 10, parameters.stepFrequency = 1;
     parameters.wantDisplacement = parameters.wantAcceleration = true;
+    parameters.wantDirection = {true, true, true};
     parameters.selectedNodes = {node};
     parameters.selectedCount = 1;
     return readNodeSeries(files, work.path(), readAnalysisDescription(files, work.path()), parameters)[0].values(quantity, direction);

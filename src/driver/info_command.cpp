@@ -59,7 +59,7 @@ void writeNodeSet(std::string_view label, const NodeSet& set, std::ostream& out)
 // JSON values. Numbers are written here rather than by the JSON library, whose text of a
 // float stored as a double is not always the float's shortest text.
 std::string jsonValue(std::int32_t value) { return integerText(value); }
-std::string jsonValue(float value) { return shortestText(value); }
+std::string jsonValue(float value) { return jsonNumberText(value); }  // null when not finite
 std::string jsonValue(const std::string& text) {
   // A text may hold bytes that are not UTF-8 (an old code page); they show as U+FFFD.
   return nlohmann::json(std::string(withoutTrailingBlanks(text)))

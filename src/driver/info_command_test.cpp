@@ -6,12 +6,14 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/posix/posix_file_system.h"
 #include "text/fixed_text.h"
 #include "platform/program_end.h"
+#include "flush_to_zero_scope.h"
 #include "temporary_directory.h"
 
 namespace qtv {
@@ -185,6 +187,33 @@ TEST(InfoCommand, JsonOfArraysWithoutDegreesOfFreedom) {
   const nlohmann::json json = nlohmann::json::parse(jsonOf(d));
   EXPECT_EQ(json["restraintCode"], nlohmann::json::array());
   EXPECT_EQ(json["nodeDofValue"], nlohmann::json::array());
+}
+
+// A malformed description may hold reals that are not finite; JSON has no text for them, so
+// each is null, and a strict reader takes the whole object. A subnormal keeps its value in the
+// flush-to-zero mode the program runs in.
+TEST(InfoCommand, JsonRealsThatAreNotFiniteAreNull) {
+  AnalysisDescription d = sampleDescription();
+  d.DT = std::numeric_limits<float>::quiet_NaN();
+  d.TT = std::numeric_limits<float>::infinity();
+  d.group4Real5 = -std::numeric_limits<float>::infinity();
+  d.group5Real2 = std::bit_cast<float>(0x0002213du);
+  d.group7Vector1 = {1, std::numeric_limits<float>::quiet_NaN(), 3.4028235e38f};
+  d.nodeDofValue[6][0] = -std::numeric_limits<float>::infinity();
+  std::string text;
+  {
+    const test::FlushToZeroScope mode;
+    ASSERT_TRUE(test::subnormalsReadAsZero());
+    text = jsonOf(d);
+  }
+  nlohmann::json json;
+  ASSERT_NO_THROW(json = nlohmann::json::parse(text)) << text;
+  EXPECT_TRUE(json["DT"].is_null());
+  EXPECT_TRUE(json["TT"].is_null());
+  EXPECT_TRUE(json["group4Real5"].is_null());
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(json["group5Real2"].get<float>()), 0x0002213du);
+  EXPECT_EQ(json["group7Vector1"], nlohmann::json::parse("[1, null, 3.4028235e38]"));
+  EXPECT_EQ(json["nodeDofValue"][5], nlohmann::json::parse("[null, 2.5]"));
 }
 
 TEST(InfoCommand, ReadsTheWorkDirectory) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "text/number_text.h"
@@ -10,14 +9,17 @@
 namespace qtv {
 namespace {
 
-constexpr std::size_t kColumnCount = 12;
+constexpr std::size_t kColumnCount = 13;
 constexpr std::array<std::string_view, kColumnCount> kCsvHeader{
-    "directory", "node", "quantity", "direction", "max",  "max_time",
-    "min",       "min_time", "peak", "peak_time", "rms", "steps"};
+    "directory", "node", "quantity", "direction", "max",   "max_time",  "min",
+    "min_time",  "peak", "peak_time", "rms",      "steps", "not_finite"};
 constexpr std::array<std::string_view, kColumnCount> kJsonKeys{
-    "directory", "node", "quantity", "direction", "max", "maxTime", "min", "minTime", "peak", "peakTime", "rms", "steps"};
+    "directory", "node",     "quantity", "direction", "max",   "maxTime",  "min",
+    "minTime",   "peak",     "peakTime", "rms",       "steps", "notFinite"};
 constexpr std::array<std::string_view, kColumnCount> kTableHeader{
-    "directory", "node", "quantity", "dir", "max", "time", "min", "time", "|peak|", "time", "rms", "steps"};
+    "directory", "node", "quantity", "dir", "max", "time", "min", "time", "|peak|", "time", "rms", "steps", "not finite"};
+// The figures max ... rms.
+constexpr std::size_t kFirstFigure = 4, kEndOfFigures = 11;
 
 std::string_view quantityName(char quantity) {
   switch (quantity) {
@@ -27,29 +29,31 @@ std::string_view quantityName(char quantity) {
   }
 }
 
-std::string doubleText(double value) {
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-// The row's fields in the order of the headers; the figures are empty without a step.
-std::array<std::string, kColumnCount> fields(const PeakRow& row) {
+// The row's fields in the order of the headers, numbers in the texts of `number`; the figures
+// are empty without a finite value.
+template <typename NumberText>
+std::array<std::string, kColumnCount> fields(const PeakRow& row, NumberText number) {
   const PeakStatistics& s = row.statistics;
   std::array<std::string, kColumnCount> f{row.workDirectory,
                                           integerText(row.node),
                                           std::string(quantityName(row.quantity)),
                                           std::string(1, row.direction)};
-  if (s.count() > 0) {
-    f[4] = shortestText(s.maximum());
-    f[5] = shortestText(s.maximumTime());
-    f[6] = shortestText(s.minimum());
-    f[7] = shortestText(s.minimumTime());
-    f[8] = shortestText(s.peak());
-    f[9] = shortestText(s.peakTime());
-    f[10] = doubleText(s.rms());
+  if (s.finiteCount() > 0) {
+    f[4] = number(s.maximum());
+    f[5] = number(s.maximumTime());
+    f[6] = number(s.minimum());
+    f[7] = number(s.minimumTime());
+    f[8] = number(s.peak());
+    f[9] = number(s.peakTime());
+    f[10] = number(s.rms());
   }
   f[11] = std::to_string(s.count());
+  f[12] = std::to_string(s.notFiniteCount());
   return f;
+}
+
+std::array<std::string, kColumnCount> fields(const PeakRow& row) {
+  return fields(row, [](auto value) { return shortestText(value); });
 }
 
 std::string csvField(const std::string& text) {
@@ -71,7 +75,7 @@ void writePeakTable(const std::vector<PeakRow>& rows, bool withDirectory, std::o
   std::copy(kTableHeader.begin(), kTableHeader.end(), lines.back().begin());
   for (const auto& row : rows) {
     lines.push_back(fields(row));
-    for (std::size_t c = 4; c < 11; ++c) {
+    for (std::size_t c = kFirstFigure; c < kEndOfFigures; ++c) {
       if (lines.back()[c].empty()) lines.back()[c] = "-";
     }
   }
@@ -105,11 +109,14 @@ void writePeakCsv(const std::vector<PeakRow>& rows, std::ostream& out) {
 void writePeakJson(const std::vector<PeakRow>& rows, std::ostream& out) {
   out << '[';
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const auto f = fields(rows[r]);
+    // A figure that is not finite (a time, say) is null like one that does not exist.
+    const auto f = fields(rows[r], [](auto value) { return jsonNumberText(value); });
     out << (r ? ",\n " : "\n ") << "{\"directory\": " << jsonText(f[0]) << ", \"node\": " << f[1]
         << ", \"quantity\": \"" << f[2] << "\", \"direction\": \"" << f[3] << '"';
-    for (std::size_t c = 4; c < 11; ++c) out << ", \"" << kJsonKeys[c] << "\": " << (f[c].empty() ? "null" : f[c]);
-    out << ", \"steps\": " << f[11] << '}';
+    for (std::size_t c = kFirstFigure; c < kColumnCount; ++c) {
+      out << ", \"" << kJsonKeys[c] << "\": " << (f[c].empty() ? "null" : f[c]);
+    }
+    out << '}';
   }
   out << (rows.empty() ? "]\n" : "\n]\n");
 }

@@ -151,9 +151,9 @@ TEST(PeaksCommand, SeveralWorkDirectoriesMakeOneTableWithADirectoryColumn) {
   char rmsText[32], doubleRmsText[32];
   *std::to_chars(rmsText, rmsText + 31, rms).ptr = 0;
   *std::to_chars(doubleRmsText, doubleRmsText + 31, 2 * rms).ptr = 0;
-  EXPECT_EQ(out.str(), "directory,node,quantity,direction,max,max_time,min,min_time,peak,peak_time,rms,steps\n" +
-                           first.path() + ",2,displacement,x,18,0.6,-14,0.4,18,0.6," + rmsText + ",11\n" +
-                           second.path() + ",2,displacement,x,36,0.6,-28,0.4,36,0.6," + doubleRmsText + ",11\n");
+  EXPECT_EQ(out.str(), "directory,node,quantity,direction,max,max_time,min,min_time,peak,peak_time,rms,steps,not_finite\n" +
+                           first.path() + ",2,displacement,x,18,0.6,-14,0.4,18,0.6," + rmsText + ",11,0\n" +
+                           second.path() + ",2,displacement,x,36,0.6,-28,0.4,36,0.6," + doubleRmsText + ",11,0\n");
 }
 
 TEST(PeaksCommand, ChoicesAndFilesThatCannotServeEndTheRun) {

@@ -5,7 +5,7 @@
 namespace qtv {
 
 double PeakStatistics::rms() const {
-  return count_ == 0 ? 0.0 : std::sqrt(sumOfSquares_ / static_cast<double>(count_));
+  return finiteCount() == 0 ? 0.0 : std::sqrt(sumOfSquares_ / static_cast<double>(finiteCount()));
 }
 
 }  // namespace qtv

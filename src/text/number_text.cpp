@@ -155,6 +155,24 @@ std::string integerText(std::int32_t n) {
   return std::string(text, result.ptr);
 }
 
+std::string shortestSubnormalText(float value) {
+  // The value as a double is normal, and so is all arithmetic here: a subnormal value is m x
+  // 2^-149, and a text reads back to it when its value lies nearer to m x 2^-149 than to the
+  // neighbours (m -+ 1) x 2^-149, or halfway with m even.
+  const double exact = exactDouble(value);
+  const double significand = std::fabs(exact) * 0x1p149;
+  char text[32];
+  for (int decimals = 0;; ++decimals) {
+    const auto end = std::to_chars(text, text + sizeof text, exact, std::chars_format::scientific, decimals).ptr;
+    double readBack = 0;
+    std::from_chars(text, end, readBack);
+    const double distance = std::fabs(std::fabs(readBack) * 0x1p149 - significand);
+    const bool even = std::fmod(significand, 2.0) == 0;
+    // 9 significant digits always read back to a float, so the loop ends by decimals = 8.
+    if (distance < 0.5 || (distance == 0.5 && even) || decimals == 8) return std::string(text, end);
+  }
+}
+
 void trimRealText(std::string& text) {
   const std::size_t length = text.size();
   const std::size_t first = text.find_first_not_of(' ');

@@ -2,9 +2,12 @@
 // Every text of a number the program shows or writes. Exact for every 32-bit float: all
 // rounding is of the exact binary value, to nearest, ties to even. Independent of the locale.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "text/float_bits.h"
 
 namespace qtv {
 
@@ -14,11 +17,28 @@ std::int32_t digitCount(std::int32_t n);
 // n in decimal with exactly digitCount(n) characters.
 std::string integerText(std::int32_t n);
 
-// The shortest decimal text that reads back to the same float: "0.1", "1e-05", "-0".
+// The shortest decimal text of a subnormal value that reads back to the same float.
+std::string shortestSubnormalText(float value);
+
+// The shortest decimal text that reads back to the same float: "0.1", "1e-05", "-0", "1e-45",
+// whatever the processor's flush-to-zero mode (in which the standard library writes a subnormal
+// value as "0").
 inline std::string shortestText(float value) {
+  if (isSubnormal(value)) return shortestSubnormalText(value);
   char text[32];
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
+
+// The shortest decimal text that reads back to the same double.
+inline std::string shortestText(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// A number in JSON, which has no NaN nor infinities: its shortest text, or null where it is not
+// finite.
+inline std::string jsonNumberText(float value) { return isFiniteValue(value) ? shortestText(value) : "null"; }
+inline std::string jsonNumberText(double value) { return std::isfinite(value) ? shortestText(value) : "null"; }
 
 // Shortens the text of a real written in a fixed layout, in place, keeping its length:
 // "      0.01000" -> "0.01" (blank-padded).

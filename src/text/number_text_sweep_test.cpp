@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -297,6 +298,32 @@ TEST(NumberTextSweep, TextsDoNotDependOnTheFlushToZeroMode) {
   _mm_setcsr(savedMode);
   ASSERT_TRUE(flushed);
   EXPECT_EQ(flushedTexts, plain);
+}
+
+// Every 97th subnormal of each sign and the edges. In the flush-to-zero mode the standard
+// library writes each of them as "0" or "-0"; shortestText writes in it what the standard
+// library writes in the plain mode, the shortest text that reads back to the same bits.
+TEST(NumberTextSweep, ShortestTextsOfSubnormalsDoNotDependOnTheFlushToZeroMode) {
+  std::vector<std::uint32_t> bits{0x00000002u, 0x007fffffu, 0x807fffffu, 0x00400000u};
+  for (std::uint32_t b = 1; b < 0x00800000u; b += 97) bits.insert(bits.end(), {b, b | 0x80000000u});
+  std::vector<std::string> plain;
+  for (const std::uint32_t b : bits) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, std::bit_cast<float>(b)).ptr;
+    plain.emplace_back(text, end);
+    float readBack = 0;
+    std::from_chars(text, end, readBack);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(readBack), b) << plain.back();
+  }
+  const unsigned savedMode = _mm_getcsr();
+  setFlushToZeroMode();
+  const bool flushed = multipliedAtRunTime(std::bit_cast<float>(0x00000001u), 1.0f) == 0.0f;
+  std::vector<std::string> flushedTexts;
+  for (const std::uint32_t b : bits) flushedTexts.push_back(shortestText(std::bit_cast<float>(b)));
+  _mm_setcsr(savedMode);
+  ASSERT_TRUE(flushed);
+  ASSERT_EQ(flushedTexts.size(), plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(flushedTexts[i], plain[i]) << std::hex << bits[i];
 }
 #endif
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace qtv {
@@ -30,6 +31,27 @@ TEST(ColumnDecimation, KeepsFirstLowestHighestLastOfEachColumn) {
       {"no room", 0, 9, 0, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(decimateByColumn(x, y, c.x0, c.x1, c.columns), c.kept) << c.name;
+}
+
+// Points whose x or y is not finite are never kept, and hide no extreme nor neighbour.
+TEST(ColumnDecimation, PassesOverValuesThatAreNotFinite) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> x{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const struct {
+    const char* name;
+    std::vector<float> x, y;
+    double x0, x1;
+    int columns;
+    Indices kept;
+  } cases[] = {
+      {"NaN first in the only column", x, {nan, 5, -3, 1, 2, 2, 9, 0, 1, -inf}, 0, 9.5, 1, {1, 2, 6, 8}},
+      // Columns {3, 4} and {5, 6}; 2 and 7, just outside, are not finite.
+      {"neighbours that are finite", x, {0, 5, nan, 1, inf, 2, 9, -inf, 1, -1}, 2.5, 6.5, 2, {1, 3, 5, 6, 8}},
+      {"no finite value", x, std::vector<float>(10, nan), 0, 9, 9, {}},
+      {"times that grew past the largest float", {0, 1, 2, 3e38f, inf, inf}, {1, 2, 3, 4, 5, 6}, 0, 2, 2, {0, 1, 2, 3}},
+      {"no time", std::vector<float>(4, nan), {1, 2, 3, 4}, 0, 9, 9, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decimateByColumn(c.x, c.y, c.x0, c.x1, c.columns), c.kept) << c.name;
 }
 
 // On a long noisy line, each column's extremes and ends survive and little else does.

@@ -141,7 +141,7 @@ void HistoryViewer::showChoice() {
 }
 
 void HistoryViewer::fillPeakTable() {
-  const QStringList headers{"line", "quantity", "max", "time", "min", "time", "|peak|", "time", "rms"};
+  const QStringList headers{"line", "quantity", "max", "time", "min", "time", "|peak|", "time", "rms", "not finite"};
   peakTable_->clear();
   peakTable_->setColumnCount(static_cast<int>(headers.size()));
   peakTable_->setHorizontalHeaderLabels(headers);
@@ -158,9 +158,10 @@ void HistoryViewer::fillPeakTable() {
                                    shortestText(s.maximum()), shortestText(s.maximumTime()),
                                    shortestText(s.minimum()), shortestText(s.minimumTime()),
                                    shortestText(s.peak()), shortestText(s.peakTime()),
-                                   shortestText(static_cast<float>(s.rms()))};
+                                   shortestText(static_cast<float>(s.rms())), std::to_string(s.notFiniteCount())};
       for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
-        peakTable_->setItem(row, column, new QTableWidgetItem(QString::fromStdString(s.count() > 0 || column < 2 ? cells[column] : "-")));
+        const bool shown = s.finiteCount() > 0 || column < 2 || column == 9;
+        peakTable_->setItem(row, column, new QTableWidgetItem(QString::fromStdString(shown ? cells[column] : "-")));
       }
       ++row;
     }

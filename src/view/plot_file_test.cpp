@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 
@@ -80,6 +82,73 @@ TEST(PlotFile, WritesEachFormat) {
   EXPECT_TRUE(isPlotFileName("a/b.svg"));
   EXPECT_FALSE(isPlotFileName("a/b.jpg"));
   EXPECT_FALSE(isPlotFileName(".png"));
+}
+
+// A line of 201 steps over 2 s with NaN at 0.5 s and infinities at 1 and 1.5 s, a line of
+// infinities only, a line whose only value that is not finite is its first, and a phase plane
+// through NaN.
+PlotFigure figureWithValuesThatAreNotFinite() {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  PlotLine sine{"node 6 x", {}, {}}, infinite{"node 7 x", {}, {}};
+  for (int i = 0; i <= 200; ++i) {
+    const float t = static_cast<float>(i) * 0.01f;
+    sine.x.push_back(t), infinite.x.push_back(t);
+    sine.y.push_back(i == 50 ? nan : i == 100 ? inf : i == 150 ? -inf : std::sin(6.0f * t));
+    infinite.y.push_back(i % 2 ? inf : -inf);
+  }
+  PlotLine late = sine;
+  late.label = "node 8 x";
+  std::replace_if(late.y.begin(), late.y.end(), [](float y) { return !std::isfinite(y); }, 0.5f);
+  late.y[0] = inf;
+  PlotFigure figure;
+  figure.panels.push_back(PlotPanel{"displacement", "time (s)", true, {sine, infinite}});
+  figure.panels.push_back(PlotPanel{"velocity", "time (s)", true, {late}});
+  figure.panels.push_back(PlotPanel{"phase plane", "displacement", false, {{"node 6 x", {0, 1, nan, 2}, {1, nan, 3, 2}}}});
+  return figure;
+}
+
+// Only finite points are drawn and set the ranges, the peak labels are placed in bounded steps,
+// and a tick at the top edge marks each time whose value is not finite.
+TEST(PlotFile, ValuesThatAreNotFiniteAreMarkedAndNotDrawn) {
+  TemporaryDirectory directory;
+  const PlotFigure figure = figureWithValuesThatAreNotFinite();
+  writePlotFile(figure, directory.file("plot.svg"), 900, 900);
+  std::ifstream in(directory.file("plot.svg"));
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* text : {"nan", "NaN", "inf", "Inf"}) EXPECT_EQ(svg.find(text), std::string::npos) << text;
+  for (const char* legend : {">node 6 x (3 not finite)<", ">node 7 x (201 not finite)<", ">node 8 x (1 not finite)<"}) {
+    EXPECT_NE(svg.find(legend), std::string::npos) << legend;
+  }
+
+  writePlotFile(figure, directory.file("plot.png"), 900, 900);
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(directory.file("plot.png"))));
+  // Pixels of the first line colour: blue well above red.
+  const auto isLinePixel = [](QRgb pixel) { return qBlue(pixel) - qRed(pixel) > 40; };
+  const auto linePixels = [&](const QRectF& area) {
+    std::size_t count = 0;
+    for (int y = static_cast<int>(area.top()) + 10; y < static_cast<int>(area.bottom()); ++y) {
+      for (int x = static_cast<int>(area.left()); x < static_cast<int>(area.right()); ++x) count += isLinePixel(image.pixel(x, y));
+    }
+    return count;
+  };
+  // The sine runs over most of each panel's height and width: ranges are of finite values.
+  for (const double top : {0.0, 300.0}) {
+    const QRectF area = dataArea(QRectF(0, top, 900, 300));
+    EXPECT_GT(linePixels(area), 300u) << top;
+    EXPECT_GT(linePixels(area.adjusted(0, 0, 0, -area.height() * 0.8)), 10u) << top;
+    EXPECT_GT(linePixels(area.adjusted(0, area.height() * 0.8, 0, 0)), 10u) << top;
+  }
+  // Ticks at 0.5, 1 and 1.5 s of 2, and nowhere else, at the top edge of the first panel.
+  const QRectF area = dataArea(QRectF(0, 0, 900, 300));
+  std::vector<int> ticks;
+  for (int x = static_cast<int>(area.left()) + 1; x < static_cast<int>(area.right()); ++x) {
+    if (isLinePixel(image.pixel(x, static_cast<int>(area.top()) + 2)) && (ticks.empty() || x > ticks.back() + 3)) ticks.push_back(x);
+  }
+  ASSERT_EQ(ticks.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(ticks[k], area.left() + area.width() * 0.25 * static_cast<double>(k + 1), 3) << k;
+  }
 }
 
 // A folder that does not exist: one line naming the file.

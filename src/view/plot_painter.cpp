@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "history/peak_statistics.h"
+#include "text/float_bits.h"
 #include "text/number_text.h"
 #include "view/column_decimation.h"
 
@@ -49,6 +50,29 @@ QString peakText(float value, float time, bool withTime) {
   return QString::fromStdString(text);
 }
 
+// Points of a line whose x or y is not finite: they are not drawn.
+std::size_t notFiniteCount(const PlotLine& line) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
+    if (!isFiniteValue(line.x[i]) || !isFiniteValue(line.y[i])) ++count;
+  }
+  return count;
+}
+
+// The legend's text of a line: its label, and how many of its points are not drawn.
+QString legendText(const PlotLine& line) {
+  const std::size_t count = notFiniteCount(line);
+  return QString::fromStdString(line.label + (count > 0 ? " (" + std::to_string(count) + " not finite)" : ""));
+}
+
+// The values from `first` to `last` in steps of `step`, as many as fit.
+template <typename Visit>
+void forEachTick(double first, double last, double step, Visit visit) {
+  const double start = std::ceil(first / step);
+  const auto count = static_cast<long long>(std::floor(last / step) - start);
+  for (long long k = 0; k <= count; ++k) visit((start + static_cast<double>(k)) * step);
+}
+
 }  // namespace
 
 QColor lineColor(std::size_t index) {
@@ -60,7 +84,9 @@ QColor lineColor(std::size_t index) {
 PanelRange rangeOf(const PlotPanel& panel) {
   double x0 = std::numeric_limits<double>::infinity(), x1 = -x0;
   for (const auto& line : panel.lines) {
-    for (float x : line.x) x0 = std::min<double>(x0, x), x1 = std::max<double>(x1, x);
+    for (float x : line.x) {
+      if (isFiniteValue(x)) x0 = std::min<double>(x0, x), x1 = std::max<double>(x1, x);
+    }
   }
   if (!(x0 <= x1)) return {};
   return rangeOf(panel, x0, x1);
@@ -70,7 +96,7 @@ PanelRange rangeOf(const PlotPanel& panel, double x0, double x1) {
   double y0 = std::numeric_limits<double>::infinity(), y1 = -y0;
   for (const auto& line : panel.lines) {
     for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
-      if (line.x[i] < x0 || line.x[i] > x1) continue;
+      if (!isFiniteValue(line.x[i]) || !isFiniteValue(line.y[i]) || line.x[i] < x0 || line.x[i] > x1) continue;
       y0 = std::min<double>(y0, line.y[i]), y1 = std::max<double>(y1, line.y[i]);
     }
   }
@@ -101,22 +127,22 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
   painter.setPen(QPen(QColor(0xe0e0e0), 0));
   const double xStep = tickStep(range.x1 - range.x0, std::max(2, static_cast<int>(area.width() / 90)));
   const double yStep = tickStep(range.y1 - range.y0, std::max(3, static_cast<int>(area.height() / 30)));
-  for (double x = std::ceil(range.x0 / xStep) * xStep; x <= range.x1; x += xStep) {
+  forEachTick(range.x0, range.x1, xStep, [&](double x) {
     const double px = toPixel(x, 0).x();
     painter.setPen(QPen(QColor(0xe0e0e0), 0));
     painter.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
     painter.setPen(Qt::black);
     const QString text = tickText(x, xStep);
     painter.drawText(QPointF(px - metrics.horizontalAdvance(text) / 2, area.bottom() + metrics.ascent() + 4), text);
-  }
-  for (double y = std::ceil(range.y0 / yStep) * yStep; y <= range.y1; y += yStep) {
+  });
+  forEachTick(range.y0, range.y1, yStep, [&](double y) {
     const double py = toPixel(0, y).y();
     painter.setPen(QPen(QColor(0xe0e0e0), 0));
     painter.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
     painter.setPen(Qt::black);
     const QString text = tickText(y, yStep);
     painter.drawText(QPointF(area.left() - metrics.horizontalAdvance(text) - 6, py + metrics.ascent() / 2 - 1), text);
-  }
+  });
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(area);
@@ -137,6 +163,7 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
     } else {
       // The phase plane turns back on itself: every point that moves the pen to another pixel.
       for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
+        if (!isFiniteValue(line.x[i]) || !isFiniteValue(line.y[i])) continue;
         const QPointF point = toPixel(line.x[i], line.y[i]);
         if (points.isEmpty() || std::fabs(point.x() - points.back().x()) >= 0.5 ||
             std::fabs(point.y() - points.back().y()) >= 0.5) {
@@ -150,13 +177,32 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
     painter.setPen(pen);
     painter.drawPolyline(points);
   }
+  // A tick down from the top edge, in the line's colour, at each pixel column holding a step
+  // whose value is not finite; each line's ticks in a band of their own, line 0 at the edge.
+  if (panel.xIsTime) {
+    for (std::size_t l = 0; l < panel.lines.size(); ++l) {
+      const PlotLine& line = panel.lines[l];
+      painter.setPen(QPen(lineColor(l), 2));
+      double lastColumn = -1;
+      for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
+        if (isFiniteValue(line.y[i]) || !isFiniteValue(line.x[i]) || line.x[i] < range.x0 || line.x[i] > range.x1) continue;
+        const double column = std::round(toPixel(line.x[i], 0).x());
+        if (column == lastColumn) continue;
+        lastColumn = column;
+        const double top = area.top() + 5 * static_cast<double>(l);
+        painter.drawLine(QPointF(column, top), QPointF(column, top + 4));
+      }
+    }
+  }
   if (panel.xIsTime) {
     std::vector<QRectF> placedTexts;
     for (std::size_t l = 0; l < panel.lines.size(); ++l) {
       const PlotLine& line = panel.lines[l];
       PeakStatistics statistics;
-      for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) statistics.add(line.x[i], line.y[i]);
-      if (statistics.count() == 0 || statistics.peakTime() < range.x0 || statistics.peakTime() > range.x1) continue;
+      for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
+        if (isFiniteValue(line.x[i])) statistics.add(line.x[i], line.y[i]);
+      }
+      if (statistics.finiteCount() == 0 || statistics.peakTime() < range.x0 || statistics.peakTime() > range.x1) continue;
       const QPointF point = toPixel(statistics.peakTime(), statistics.peakValue());
       painter.setPen(QPen(Qt::black, 1));
       painter.setBrush(lineColor(l));
@@ -169,7 +215,10 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
       double textY = std::clamp(away > 0 ? point.y() + metrics.ascent() + 4 : point.y() - 6,
                                 area.top() + metrics.ascent(), area.bottom() - 2);
       QRectF box(textX, textY - metrics.ascent(), width, metrics.height());
-      for (bool moved = true; moved;) {
+      // Each move takes the box past one placed text, always in the same direction, so at most
+      // one round per placed text moves it.
+      bool moved = true;
+      for (std::size_t round = 0; moved && round <= placedTexts.size(); ++round) {
         moved = false;
         for (const QRectF& placed : placedTexts) {
           if (!box.intersects(placed)) continue;
@@ -186,7 +235,9 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
   // The legend in the upper right corner of the data.
   if (!panel.lines.empty()) {
     double width = 0;
-    for (const auto& line : panel.lines) width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(line.label)));
+    std::vector<QString> texts;
+    for (const auto& line : panel.lines) texts.push_back(legendText(line));
+    for (const auto& text : texts) width = std::max(width, metrics.horizontalAdvance(text));
     const double rowHeight = metrics.height() + 2;
     const QRectF box(area.right() - width - 44, area.top() + 6, width + 38,
                      rowHeight * static_cast<double>(panel.lines.size()) + 6);
@@ -198,7 +249,7 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
       painter.setPen(QPen(lineColor(l), 2));
       painter.drawLine(QPointF(box.left() + 6, y), QPointF(box.left() + 26, y));
       painter.setPen(Qt::black);
-      painter.drawText(QPointF(box.left() + 32, y + metrics.ascent() / 2 - 1), QString::fromStdString(panel.lines[l].label));
+      painter.drawText(QPointF(box.left() + 32, y + metrics.ascent() / 2 - 1), texts[l]);
     }
   }
   painter.restore();

@@ -14,8 +14,9 @@ struct PanelRange {
   double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
 };
 
-// x over all points of the panel's lines; y over the points with x0 <= x <= x1, widened by a
-// twentieth on each side (a flat line gets a range around its value).
+// x over all finite x of the panel's lines; y over the finite values at finite x0 <= x <= x1,
+// widened by a twentieth on each side (a flat line gets a range around its value). Always
+// finite, whatever the values.
 PanelRange rangeOf(const PlotPanel& panel);
 PanelRange rangeOf(const PlotPanel& panel, double x0, double x1);
 
@@ -28,7 +29,9 @@ QRectF dataArea(const QRectF& frame);
 
 // One panel: frame, ticks and their texts, the title, the x label, the lines clipped to the
 // data area, the peak of each line (the first step of its largest magnitude) as a dot with its
-// value, and a legend.
+// value, and a legend. Only the points whose x and y are finite are drawn; over time, a tick
+// down from the top edge marks where a line's value is not finite, and the legend counts each
+// line's points that are not drawn: "node 6 x (3 not finite)".
 void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, const PanelRange& range);
 
 // The panels of the figure stacked from top to bottom on a white ground, each over its whole

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "process.h"
 #include "text/number_text.h"
@@ -73,6 +77,43 @@ TEST(CsvEndToEnd, EveryRowHoldsTheResultsWordsOfItsStep) {
     EXPECT_TRUE(result.standardError.ends_with(" s\n")) << result.standardError;
     EXPECT_FALSE(work.exists("2y.dep"));
   }
+}
+
+// The program runs with the processor flushing subnormal operands to zero; its CSV rows and
+// peaks still hold subnormal words as themselves, and its JSON holds no NaN nor infinity.
+TEST(CsvEndToEnd, SubnormalWordsReadBackExactlyAndValuesThatAreNotFiniteAreCounted) {
+  const std::uint32_t words[] = {0x7fc00000u /* NaN */, 0x00000001u, 0x807fffffu, 0x7f800000u /* infinity */,
+                                 0x00400000u, 0x3fc00000u /* 1.5 */};
+  WorkDirectoryFixture work;
+  work.writeCase(test::CaseShape{}, [&](int file, std::int32_t node, std::int64_t step, int word) {
+    return file == 1 && node == 2 && word == 0 ? std::bit_cast<float>(words[step]) : 0.25f;
+  });
+  const auto extracted = runProgram({QTV_PROGRAM, "extract", work.path(), "--nodes", "2", "--quantities", "d",
+                                     "--directions", "x", "--format", "csv", "--quiet"});
+  ASSERT_EQ(extracted.status, 0) << extracted.standardError;
+  const std::string csv = work.readText("2.csv");
+  std::size_t at = csv.find("\r\n") + 2;
+  for (const std::uint32_t word : words) {
+    const std::size_t comma = csv.find(',', at), end = csv.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << csv;
+    float value = 0;
+    std::from_chars(csv.data() + comma + 1, csv.data() + end, value);
+    const bool same = std::isnan(std::bit_cast<float>(word)) ? std::isnan(value) : std::bit_cast<std::uint32_t>(value) == word;
+    EXPECT_TRUE(same) << std::hex << word << ": " << csv.substr(at, end - at);
+    at = end + 2;
+  }
+
+  const auto peaks = runProgram({QTV_PROGRAM, "peaks", work.path(), "--nodes", "2", "--quantities", "d",
+                                 "--directions", "x", "--json"});
+  ASSERT_EQ(peaks.status, 0) << peaks.standardError;
+  nlohmann::json rows;
+  ASSERT_NO_THROW(rows = nlohmann::json::parse(peaks.standardOutput)) << peaks.standardOutput;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["steps"], 6);
+  EXPECT_EQ(rows[0]["notFinite"], 2);
+  EXPECT_EQ(rows[0]["max"].get<double>(), 1.5);
+  EXPECT_EQ(rows[0]["min"].get<double>(), -1.1754942e-38) << peaks.standardOutput;
+  EXPECT_EQ(rows[0]["minTime"].get<double>(), 0.2);
 }
 
 TEST(CsvEndToEnd, PhasePlaneIsRefusedAndNothingIsWritten) {

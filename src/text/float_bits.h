@@ -1,0 +1,36 @@
+#pragma once
+// A 32-bit float read from its bits. The program runs with the processor flushing subnormal
+// single-precision operands to zero (setFlushToZeroMode), which turns a subnormal value into 0 in
+// every comparison and conversion; these read the value itself, subnormals included.
+#include <bit>
+#include <cstdint>
+
+namespace qtv {
+
+inline bool isFiniteValue(float value) { return (std::bit_cast<std::uint32_t>(value) & 0x7f800000u) != 0x7f800000u; }
+
+inline bool isSubnormal(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  return (bits & 0x7f800000u) == 0 && (bits & 0x007fffffu) != 0;
+}
+
+// |value|, by clearing the sign bit.
+inline float magnitudeOf(float value) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) & 0x7fffffffu); }
+
+// For finite values, a < b exactly when orderKey(a) < orderKey(b); -0 and 0 have one key.
+inline std::int32_t orderKey(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto magnitude = static_cast<std::int32_t>(bits & 0x7fffffffu);
+  return (bits >> 31) != 0 ? -magnitude : magnitude;
+}
+
+// The double equal to value. A subnormal float is a normal double, built here from its integer
+// significand (a product of two normal doubles, exact) rather than by a conversion.
+inline double exactDouble(float value) {
+  if (!isSubnormal(value)) return static_cast<double>(value);
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const double magnitude = static_cast<double>(bits & 0x007fffffu) * 0x1p-149;
+  return (bits >> 31) != 0 ? -magnitude : magnitude;
+}
+
+}  // namespace qtv

@@ -1,6 +1,8 @@
 // qtv: with no arguments the interactive run; `qtv extract` and `qtv info` without a window.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 
@@ -82,7 +84,12 @@ int main(int argc, char** argv) {
 
   extractCommand
       ->add_option_function<std::string>(
-          "--format", [&extract](const std::string& format) { extract.csv = format == "csv"; },
+          "--format",
+          [&extract](const std::string& format) {
+            extract.csv = format.size() == 3 && std::equal(format.begin(), format.end(), "csv", [](char a, char b) {
+                            return std::tolower(static_cast<unsigned char>(a)) == b;
+                          });
+          },
           "history (the .dep/.vit/.faz/.acc files, the default) or csv (one <node>.csv per node)")
       ->check(CLI::IsMember({"history", "csv"}, CLI::ignore_case));
   extractCommand->footer(

@@ -1,6 +1,8 @@
 // qtv: with no arguments the interactive run; `qtv extract` and `qtv info` without a window.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 
@@ -17,13 +19,18 @@
 #include "platform/stdio/floating_point_mode.h"
 #include "platform/stdio/process_resources.h"
 #include "platform/stdio/stdio_console.h"
+#include "text/printable_text.h"
 #include "interactive_platform.h"
 #if QTV_WITH_QT
 #include "view/plot_file.h"
+#include "view/qt_messages.h"
 #include "view/view_command.h"
 #endif
 
 namespace {
+
+constexpr const char* kDirectionsHelp =
+    "x,y,z, as many as the model has degrees of freedom per node (default x with one, y with two, z with three)";
 
 // The user's part in the dialog of extract, peaks and plot is played without a window; the
 // nodes are typed as into the list's selection box.
@@ -39,7 +46,7 @@ void addSelectionOptions(CLI::App& command, qtv::ExtractOptions& selection) {
   command.add_option("--end", selection.end, "End Time as typed in the dialog (default: End Time as first shown in the dialog: TT to 7 digits)");
   command.add_option("--every", selection.every, "Step Frequency as typed in the dialog (default 1)");
   command.add_option("--quantities", selection.quantities, "d,v,a (and p for plot) or their long names (default d)");
-  command.add_option("--directions", selection.directions, "x,y,z; z only with three degrees of freedom per node");
+  command.add_option("--directions", selection.directions, kDirectionsHelp);
 }
 
 }  // namespace
@@ -53,9 +60,10 @@ int main(int argc, char** argv) {
                "the time window, the quantities and the directions in the dialog."};
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", std::string("qtv ") + QTV_VERSION);
-  // Every error line starts with the program's name, then the option or file it concerns.
+  // Every error line starts with the program's name, then the option or file it concerns; the
+  // user's text in it is escaped.
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return std::string("qtv: ") + error.what() + "\nRun with --help for more information.\n";
+    return "qtv: " + qtv::printableText(error.what()) + "\nRun with --help for more information.\n";
   });
 
   qtv::ExtractOptions extract;
@@ -70,16 +78,20 @@ int main(int argc, char** argv) {
   extractCommand->add_option("--every", extract.every, "Step Frequency as typed in the dialog (default 1)");
   extractCommand->add_option("--quantities", extract.quantities,
                              "displacement,velocity,acceleration,phase or d,v,a,p (default displacement)");
-  extractCommand->add_option("--directions", extract.directions,
-                             "x,y,z; z only with three degrees of freedom per node (default y, or z with three)");
+  extractCommand->add_option("--directions", extract.directions, kDirectionsHelp);
   extractCommand->add_flag("--quiet", extract.quiet, "leave out the console lines of each node and file");
   extractCommand->add_option("--out", extract.out, "write the history files into this folder (default WORKDIR)");
 
   extractCommand
       ->add_option_function<std::string>(
-          "--format", [&extract](const std::string& format) { extract.csv = format == "csv"; },
+          "--format",
+          [&extract](const std::string& format) {
+            extract.csv = format.size() == 3 && std::equal(format.begin(), format.end(), "csv", [](char a, char b) {
+                            return std::tolower(static_cast<unsigned char>(a)) == b;
+                          });
+          },
           "history (the .dep/.vit/.faz/.acc files, the default) or csv (one <node>.csv per node)")
-      ->check(CLI::IsMember({"history", "csv"}));
+      ->check(CLI::IsMember({"history", "csv"}, CLI::ignore_case));
   extractCommand->footer(
       "Examples:\n"
       "  qtv extract work --nodes 2-6 --quantities d,v,a,p --directions x,y\n"
@@ -157,13 +169,19 @@ int main(int argc, char** argv) {
         }
 #if QTV_WITH_QT
         if (*plotCommand) {
-          if (!qtv::isPlotFileName(plotFile)) throw qtv::UsageError("-o: '" + plotFile + "' does not end in .png, .svg or .pdf");
+          if (!qtv::isPlotFileName(plotFile)) {
+            throw qtv::UsageError(qtv::printableText("-o: '" + plotFile + "' does not end in .png, .svg or .pdf"));
+          }
           const auto [width, height] = qtv::plotSize(plotSizeText);
+          qtv::routeQtMessages();
           qtv::StdioConsole notices(stdin, stderr);
-          qtv::writePlotFile(qtv::collectPlotFigure(plot, notices, files, std::cerr), plotFile, width, height);
+          qtv::writePlotFile(files, qtv::collectPlotFigure(plot, notices, files, std::cerr), plotFile, width, height);
           return 0;
         }
-        if (*viewCommand) return qtv::runViewer(argc, argv, viewDirectory, files, std::cerr);
+        if (*viewCommand) {
+          qtv::routeQtMessages();
+          return qtv::runViewer(argc, argv, viewDirectory, files, std::cerr);
+        }
 #endif
         if (*infoCommand) return qtv::runInfoCommand(files, infoDirectory, infoJson, std::cout);
         return qtv::runInteractiveOnThisMachine(argc, argv, files);

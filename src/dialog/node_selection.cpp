@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/program_end.h"
+#include "text/printable_text.h"
 
 namespace qtv {
 
@@ -19,7 +20,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 [[noreturn]] void refuse(std::string_view entry, std::string_view what) {
-  throw UsageError("'" + std::string(entry) + "': " + std::string(what));
+  throw UsageError("'" + printableText(entry) + "': " + std::string(what));
 }
 
 // One node number of `entry`, checked against lastNode while still wide enough to hold any

@@ -195,8 +195,11 @@ int showRunParametersDialog(DialogFacility& dialog, Console& console,
   dialog.setChecked(IDC_VELOCITY, false);
   dialog.setChecked(IDC_PHASE_PLANE, false);
   dialog.setChecked(IDC_ACCELERATION, false);
-  dialog.setChecked(IDC_DOF_X, false);
-  dialog.setChecked(IDC_DOF_Y, !threeDof);
+  // The last direction the model has is ticked: x with one degree of freedom per node, y with
+  // two, z with three.
+  const bool oneDof = description.dofPerNode == 1;
+  dialog.setChecked(IDC_DOF_X, oneDof);
+  dialog.setChecked(IDC_DOF_Y, !oneDof && !threeDof);
   if (threeDof) {
     dialog.setChecked(IDC_DOF_Z, true);
   } else {

@@ -59,16 +59,17 @@ TEST(RunParametersDialog, InitialFormFollowsTheLanguageAndTheDegreesOfFreedom) {
     std::string_view language;
     std::int32_t dofPerNode;
     std::string_view summary;
-    bool yChecked, zChecked, zEnabled;
+    bool xChecked, yChecked, zChecked, zEnabled;
   } cases[] = {
       {"english", 3, " Motion History is calculated with:\r Time Step DT = 0.01 up to time TT = 10.\r (1000 steps)",
-       false, true, true},
+       false, false, true, true},
       {"Romana", 2, " Istoria miscarii este calculata cu:\r Pasul de timp DT = 0.01 pana la timpul TT = 10.\r (1000 pasi)",
-       true, false, false},
+       false, true, false, false},
       {"romana", 3, " Istoria miscarii este calculata cu:\r Pasul de timp DT = 0.01 pana la timpul TT = 10.\r (1000 pasi)",
-       false, true, true},
+       false, false, true, true},
+      // One degree of freedom per node: x, the only direction the model has.
       {" r", 1, " Motion History is calculated with:\r Time Step DT = 0.01 up to time TT = 10.\r (1000 steps)",
-       true, false, false},
+       true, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
@@ -85,7 +86,7 @@ TEST(RunParametersDialog, InitialFormFollowsTheLanguageAndTheDegreesOfFreedom) {
     EXPECT_FALSE(form.at(IDC_VELOCITY).checked);
     EXPECT_FALSE(form.at(IDC_PHASE_PLANE).checked);
     EXPECT_FALSE(form.at(IDC_ACCELERATION).checked);
-    EXPECT_FALSE(form.at(IDC_DOF_X).checked);
+    EXPECT_EQ(form.at(IDC_DOF_X).checked, c.xChecked);
     EXPECT_EQ(form.at(IDC_DOF_Y).checked, c.yChecked);
     EXPECT_EQ(form.at(IDC_DOF_Z).checked, c.zChecked);
     EXPECT_EQ(form.at(IDC_DOF_Z).enabled, c.zEnabled);

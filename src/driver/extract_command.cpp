@@ -135,13 +135,16 @@ DialogScript userActions(const ExtractOptions& options, const AnalysisDescriptio
     for (auto& action : checkBoxActions("--quantities", *options.quantities, kQuantities)) script.push_back(action);
   }
   if (options.directions) {
-    const bool threeDirections = description.dofPerNode == 3;
-    const auto directions = std::span<const Choice>(kDirections).first(threeDirections ? 3 : 2);
+    // The dialog offers as many directions as the model has degrees of freedom per node.
+    const auto offered = static_cast<std::size_t>(std::clamp(description.dofPerNode, 1, 3));
     const auto names = splitList(*options.directions);
-    if (!threeDirections && std::find(names.begin(), names.end(), "z") != names.end()) {
-      throw UsageError("--directions: z needs three degrees of freedom per node; this model has " +
-                       std::to_string(description.dofPerNode));
+    constexpr std::string_view kCounts[] = {"one", "two", "three"};
+    for (std::size_t d = offered; d < std::size(kDirections); ++d) {
+      if (std::find(names.begin(), names.end(), kDirections[d].longName) == names.end()) continue;
+      throw UsageError("--directions: " + std::string(kDirections[d].longName) + " needs " + std::string(kCounts[d]) +
+                       " degrees of freedom per node; this model has " + std::to_string(description.dofPerNode));
     }
+    const auto directions = std::span<const Choice>(kDirections).first(offered);
     for (auto& action : checkBoxActions("--directions", *options.directions, directions)) script.push_back(action);
   }
   script.push_back(user::TypeSelection{IDC_NODES, options.nodes});

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "history/history_files.h"
 #include "platform/memory/faulty_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
@@ -56,6 +57,22 @@ TEST(ExtractCommand, OptionsActAsTheUserInTheDialog) {
     EXPECT_EQ(extract.run(), 0) << c.nodes;
     EXPECT_EQ(work.historyFiles(), c.files) << c.nodes;
     EXPECT_EQ(extract.console.lines.back(), " *QTV finished");
+  }
+}
+
+// Without --directions the dialog's default: the last direction the model has.
+TEST(ExtractCommand, TheDefaultDirectionIsTheLastOneTheModelHas) {
+  const struct {
+    std::int32_t dofPerNode;
+    std::string file;
+  } cases[] = {{1, "2x.dep"}, {2, "2y.dep"}, {3, "2z.dep"}};
+  for (const auto& c : cases) {
+    WorkDirectoryFixture work;
+    work.writeCase(fiveNodes(c.dofPerNode));
+    Extract extract({work.path(), "2", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(extract.run(), 0) << c.dofPerNode;
+    EXPECT_EQ(work.historyFiles(), std::vector<std::string>{c.file}) << c.dofPerNode;
+    EXPECT_EQ(work.readText(c.file).size(), 6 * HistoryFile::kLineLength) << c.dofPerNode;
   }
 }
 
@@ -132,6 +149,8 @@ TEST(ExtractCommand, ChoicesComeBeforeTheResultsAndOnlyWhatIsReadIsChecked) {
 TEST(ExtractCommand, UsageErrorsNameWhatIsWrong) {
   WorkDirectoryFixture work;
   work.writeCase(fiveNodes(2));
+  WorkDirectoryFixture oneDof;
+  oneDof.writeCase(fiveNodes(1));
   WorkDirectoryFixture empty;
   const struct {
     std::string folder, nodes;
@@ -146,6 +165,11 @@ TEST(ExtractCommand, UsageErrorsNameWhatIsWrong) {
       {work.path(), "1-10000000", {}, {}, "--nodes: '1-10000000': the last node is 5"},
       {work.path(), "2", "d,speed", {}, "--quantities: unknown name 'speed' in 'd,speed'"},
       {work.path(), "2", {}, "x,z", "--directions: z needs three degrees of freedom per node; this model has 2"},
+      {oneDof.path(), "2", {}, "x,Y", "--directions: y needs two degrees of freedom per node; this model has 1"},
+      {oneDof.path(), "2", {}, "z", "--directions: z needs three degrees of freedom per node; this model has 1"},
+      // What the user typed is echoed with the bytes a terminal would act on escaped.
+      {work.path(), "\x1b[31m", {}, {}, "--nodes: '\\x1b[31m': not a node number"},
+      {work.path(), "2,\x1b]0;X\a", {}, {}, "--nodes: '\\x1b]0;X\\x07': not a node number"},
       {empty.path(), "2", {}, {}, empty.path() + ": not a work directory: comdin.dat and u01.unf are needed"},
   };
   for (const auto& c : cases) {
@@ -157,6 +181,7 @@ TEST(ExtractCommand, UsageErrorsNameWhatIsWrong) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
     EXPECT_TRUE(work.historyFiles().empty());
+    EXPECT_TRUE(oneDof.historyFiles().empty());
   }
 }
 

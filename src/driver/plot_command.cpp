@@ -4,6 +4,7 @@
 
 #include "history/node_series.h"
 #include "platform/program_end.h"
+#include "text/printable_text.h"
 
 namespace qtv {
 
@@ -16,7 +17,8 @@ PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, 
 }
 
 std::pair<int, int> plotSize(const std::string& text) {
-  const auto fail = [&] { return UsageError("--size: '" + text + "' is not WIDTHxHEIGHT with each 16 to 20000"); };
+  const auto fail = [&] { return UsageError(printableText("--size: '" + text + "' is not WIDTHxHEIGHT with each 16 to 20000"));
+  };
   const auto number = [&](std::string_view part) {
     int value = 0;
     const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
@@ -25,7 +27,8 @@ std::pair<int, int> plotSize(const std::string& text) {
     }
     return value;
   };
-  const auto x = text.find('x');
+  // "1600X900" too: option values ignore case.
+  const auto x = text.find_first_of("xX");
   if (x == std::string::npos) throw fail();
   return {number(std::string_view(text).substr(0, x)), number(std::string_view(text).substr(x + 1))};
 }

@@ -15,7 +15,8 @@ namespace qtv {
 PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, FileSystem& files,
                              std::ostream& errors);
 
-// "1600x900" as width and height, each 16 .. 20000; throws UsageError naming --size otherwise.
+// "1600x900" (or "1600X900") as width and height, each 16 .. 20000; throws UsageError naming
+// --size otherwise.
 std::pair<int, int> plotSize(const std::string& text);
 
 }  // namespace qtv

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "text/number_text.h"
 #include "view/picture_file.h"
 #include "view/plot_file.h"
+#include "view/whole_file.h"
 
 namespace qtv {
 
@@ -170,7 +170,7 @@ void HistoryViewer::fillPeakTable() {
 }
 
 void HistoryViewer::exportPicture(const std::string& path) {
-  writePictureFile(path, plot_->size(), [&](QPainter& painter, const QRectF& frame) { plot_->paintPanels(painter, frame); });
+  writePictureFile(files_, path, plot_->size(), [&](QPainter& painter, const QRectF& frame) { plot_->paintPanels(painter, frame); });
 }
 
 void HistoryViewer::exportCsv(const std::string& path) {
@@ -194,11 +194,7 @@ void HistoryViewer::exportCsv(const std::string& path) {
       text += "\r\n";
     }
   }
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-      !file.commit()) {
-    throw FatalError(path + ": cannot be written: " + file.errorString().toStdString());
-  }
+  writeWholeFile(files_, path, text);
 }
 
 void HistoryViewer::askForPicture() {

@@ -36,10 +36,12 @@ class HistoryViewer : public QWidget {
   QLabel& readout() { return *readout_; }
   QLabel& problem() { return *problem_; }
 
-  // The view as shown, into a PNG or SVG file of the widget's size. Throws FatalError.
+  // The view as shown, into a PNG or SVG file of the widget's size, put in place as
+  // writePictureFile does. Throws FatalError naming the file.
   void exportPicture(const std::string& path);
   // The lines of the time panels over the time range shown: a header "time,<line>,..." and one
-  // row per step, numbers in their shortest text. Throws FatalError naming the file.
+  // row per step, numbers in their shortest text; put in place as writeWholeFile does. Throws
+  // FatalError naming the file.
   void exportCsv(const std::string& path);
 
  private:

@@ -6,11 +6,15 @@
 #include <functional>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace qtv {
 
 // Draws with `draw` into a frame of `size` (pixels for PNG, points for PDF, user units for SVG)
-// and writes `path`, replacing an old file only once the new one is complete. Needs a running
-// Qt application. Throws FatalError naming the file when it cannot be written.
-void writePictureFile(const std::string& path, QSize size, const std::function<void(QPainter&, const QRectF&)>& draw);
+// in memory, then puts the bytes in place at `path` as writeWholeFile does. The ending is read
+// without regard to case. Needs a running Qt application. Throws FatalError naming the file
+// when it cannot be written.
+void writePictureFile(FileSystem& files, const std::string& path, QSize size,
+                      const std::function<void(QPainter&, const QRectF&)>& draw);
 
 }  // namespace qtv

@@ -1,23 +1,37 @@
 #include "view/plot_file.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "platform/program_end.h"
+#include "text/printable_text.h"
 #include "view/picture_file.h"
 #include "view/plot_painter.h"
+#include "view/whole_file.h"
 
 namespace qtv {
 namespace {
 
-bool endsWith(const std::string& text, std::string_view end) {
-  return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+enum class PictureFormat { Png, Svg, Pdf, None };
+
+// The format a name's ending chooses, read without regard to case.
+PictureFormat formatOf(const std::string& path) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string::npos || dot == 0 || path[dot - 1] == '/') return PictureFormat::None;
+  std::string ending = path.substr(dot + 1);
+  std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ending == "png") return PictureFormat::Png;
+  if (ending == "svg") return PictureFormat::Svg;
+  if (ending == "pdf") return PictureFormat::Pdf;
+  return PictureFormat::None;
 }
 
 void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -35,47 +49,64 @@ void ensureApplication() {
   qInstallMessageHandler(previous);
 }
 
-[[noreturn]] void failToWrite(const std::string& path, const QString& reason) {
-  throw FatalError(path + ": cannot be written: " + reason.toStdString());
+[[noreturn]] void failToWrite(const std::string& path, const std::string& reason) {
+  throw FatalError(printableText(path) + ": cannot be written: " + reason);
+}
+
+// The picture's bytes in the format of the name's ending.
+QByteArray pictureBytes(const std::string& path, QSize size, const std::function<void(QPainter&, const QRectF&)>& draw) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const QRectF frame(QPointF(0, 0), size);
+  switch (formatOf(path)) {
+    case PictureFormat::Png: {
+      QImage image(size, QImage::Format_RGB32);
+      if (image.isNull()) failToWrite(path, "there is not enough memory for a picture of this size");
+      QPainter painter(&image);
+      draw(painter, frame);
+      painter.end();
+      if (!image.save(&buffer, "PNG")) failToWrite(path, "the picture cannot be encoded as PNG");
+      break;
+    }
+    case PictureFormat::Svg: {
+      QSvgGenerator generator;
+      generator.setOutputDevice(&buffer);
+      generator.setSize(size);
+      generator.setViewBox(frame);
+      QPainter painter(&generator);
+      draw(painter, frame);
+      break;
+    }
+    case PictureFormat::Pdf: {
+      QPdfWriter writer(&buffer);
+      writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      writer.setResolution(72);
+      QPainter painter(&writer);
+      draw(painter, frame);
+      break;
+    }
+    case PictureFormat::None:
+      failToWrite(path, "the name does not end in .png, .svg or .pdf");
+  }
+  if (bytes.isEmpty()) failToWrite(path, "the picture could not be drawn");
+  return bytes;
 }
 
 }  // namespace
 
-bool isPlotFileName(const std::string& path) {
-  return endsWith(path, ".png") || endsWith(path, ".svg") || endsWith(path, ".pdf");
+bool isPlotFileName(const std::string& path) { return formatOf(path) != PictureFormat::None; }
+
+void writePictureFile(FileSystem& files, const std::string& path, QSize size,
+                      const std::function<void(QPainter&, const QRectF&)>& draw) {
+  const QByteArray bytes = pictureBytes(path, size, draw);
+  writeWholeFile(files, path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-void writePictureFile(const std::string& path, QSize size, const std::function<void(QPainter&, const QRectF&)>& draw) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) failToWrite(path, file.errorString());
-  const QRectF frame(QPointF(0, 0), size);
-  if (endsWith(path, ".png")) {
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    draw(painter, frame);
-    painter.end();
-    if (!image.save(&file, "PNG")) failToWrite(path, file.errorString());
-  } else if (endsWith(path, ".svg")) {
-    QSvgGenerator generator;
-    generator.setOutputDevice(&file);
-    generator.setSize(size);
-    generator.setViewBox(frame);
-    QPainter painter(&generator);
-    draw(painter, frame);
-  } else {
-    QPdfWriter writer(&file);
-    writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    draw(painter, frame);
-  }
-  if (!file.commit()) failToWrite(path, file.errorString());
-}
-
-void writePlotFile(const PlotFigure& figure, const std::string& path, int width, int height) {
+void writePlotFile(FileSystem& files, const PlotFigure& figure, const std::string& path, int width, int height) {
   ensureApplication();
-  writePictureFile(path, QSize(width, height),
+  writePictureFile(files, path, QSize(width, height),
                    [&](QPainter& painter, const QRectF& frame) { drawFigure(painter, frame, figure); });
 }
 

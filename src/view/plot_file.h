@@ -3,16 +3,17 @@
 #include <string>
 
 #include "history/plot_figure.h"
+#include "platform/file_system.h"
 
 namespace qtv {
 
-// True for the names this program writes: ending in .png, .svg or .pdf.
+// True for the names this program writes: ending in .png, .svg or .pdf, in any case.
 bool isPlotFileName(const std::string& path);
 
-// Draws the figure at width x height (pixels for PNG, points for PDF, user units for SVG) into
-// `path`, replacing it only once the new file is complete. Works without a display: when no Qt
+// Draws the figure at width x height (pixels for PNG, points for PDF, user units for SVG) and
+// puts it in place at `path` as writePictureFile does. Works without a display: when no Qt
 // application runs, one is started on the offscreen platform. Throws FatalError naming the
 // file when it cannot be written.
-void writePlotFile(const PlotFigure& figure, const std::string& path, int width, int height);
+void writePlotFile(FileSystem& files, const PlotFigure& figure, const std::string& path, int width, int height);
 
 }  // namespace qtv

@@ -5,10 +5,12 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <filesystem>
-#include <fstream>
 
+#include "platform/memory/faulty_file_system.h"
+#include "platform/memory/memory_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "temporary_directory.h"
 #include "view/plot_painter.h"
@@ -39,7 +41,8 @@ PlotFigure someFigure() {
 TEST(PlotFile, LinePixelsFallWithinTheAxes) {
   TemporaryDirectory directory;
   const std::string path = directory.file("plot.png");
-  writePlotFile(someFigure(), path, 1000, 700);
+  PosixFileSystem files;
+  writePlotFile(files, someFigure(), path, 1000, 700);
   QImage image;
   ASSERT_TRUE(image.load(QString::fromStdString(path)));
   ASSERT_EQ(image.size(), QSize(1000, 700));
@@ -67,21 +70,24 @@ TEST(PlotFile, LinePixelsFallWithinTheAxes) {
 }
 
 TEST(PlotFile, WritesEachFormat) {
-  TemporaryDirectory directory;
+  MemoryFileSystem files;
+  // The ending chooses the format whatever its case; the name is kept as given.
   const struct {
     const char* name;
     std::string start;
-  } cases[] = {{"plot.png", "\x89PNG"}, {"plot.svg", "<?xml"}, {"plot.pdf", "%PDF"}};
+  } cases[] = {{"plot.png", "\x89PNG"}, {"plot.svg", "<?xml"}, {"plot.pdf", "%PDF"},
+               {"Plot.PNG", "\x89PNG"}, {"plot.Svg", "<?xml"}, {"plot.pdF", "%PDF"}};
   for (const auto& c : cases) {
-    writePlotFile(someFigure(), directory.file(c.name), 800, 600);
-    std::ifstream in(directory.file(c.name), std::ios::binary);
-    std::string start(c.start.size(), '\0');
-    in.read(start.data(), static_cast<std::streamsize>(start.size()));
-    EXPECT_EQ(start, c.start) << c.name;
+    writePlotFile(files, someFigure(), c.name, 800, 600);
+    EXPECT_EQ(files.contents(c.name).value_or("").substr(0, c.start.size()), c.start) << c.name;
   }
+  EXPECT_EQ(files.paths().size(), std::size(cases) + 2);  // "/", "." and the pictures: no temporary
   EXPECT_TRUE(isPlotFileName("a/b.svg"));
+  EXPECT_TRUE(isPlotFileName("a/b.PDF"));
   EXPECT_FALSE(isPlotFileName("a/b.jpg"));
+  EXPECT_FALSE(isPlotFileName("a/b.png.txt"));
   EXPECT_FALSE(isPlotFileName(".png"));
+  EXPECT_FALSE(isPlotFileName("a/.png"));
 }
 
 // A line of 201 steps over 2 s with NaN at 0.5 s and infinities at 1 and 1.5 s, a line of
@@ -110,19 +116,19 @@ PlotFigure figureWithValuesThatAreNotFinite() {
 // Only finite points are drawn and set the ranges, the peak labels are placed in bounded steps,
 // and a tick at the top edge marks each time whose value is not finite.
 TEST(PlotFile, ValuesThatAreNotFiniteAreMarkedAndNotDrawn) {
-  TemporaryDirectory directory;
+  MemoryFileSystem files;
   const PlotFigure figure = figureWithValuesThatAreNotFinite();
-  writePlotFile(figure, directory.file("plot.svg"), 900, 900);
-  std::ifstream in(directory.file("plot.svg"));
-  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  writePlotFile(files, figure, "plot.svg", 900, 900);
+  const std::string svg = files.contents("plot.svg").value_or("");
   for (const char* text : {"nan", "NaN", "inf", "Inf"}) EXPECT_EQ(svg.find(text), std::string::npos) << text;
   for (const char* legend : {">node 6 x (3 not finite)<", ">node 7 x (201 not finite)<", ">node 8 x (1 not finite)<"}) {
     EXPECT_NE(svg.find(legend), std::string::npos) << legend;
   }
 
-  writePlotFile(figure, directory.file("plot.png"), 900, 900);
+  writePlotFile(files, figure, "plot.png", 900, 900);
   QImage image;
-  ASSERT_TRUE(image.load(QString::fromStdString(directory.file("plot.png"))));
+  const std::string png = files.contents("plot.png").value_or("");
+  ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
   // Pixels of the first line colour: blue well above red.
   const auto isLinePixel = [](QRgb pixel) { return qBlue(pixel) - qRed(pixel) > 40; };
   const auto linePixels = [&](const QRectF& area) {
@@ -151,16 +157,87 @@ TEST(PlotFile, ValuesThatAreNotFiniteAreMarkedAndNotDrawn) {
   }
 }
 
-// A folder that does not exist: one line naming the file.
-TEST(PlotFile, AFileThatCannotBeWrittenIsNamed) {
-  TemporaryDirectory directory;
-  const std::string missing = directory.file("no/such/folder/plot.png");
+// The picture is put in place as a history file is: a symbolic link is replaced and what it
+// points to left alone; a read-only picture keeps its mode and owner.
+TEST(PlotFile, ReplacesALinkAndKeepsTheModeOfAnOldPicture) {
+  MemoryFileSystem files;
+  files.addFile("target.png", "kept");
+  files.addSymbolicLink("link.png", "target.png");
+  files.addFile("old.png", "old", 0444, 7, 8);
+  writePlotFile(files, someFigure(), "link.png", 400, 300);
+  writePlotFile(files, someFigure(), "old.png", 400, 300);
+
+  EXPECT_EQ(files.contents("target.png"), "kept");
+  FileStatus link;
+  ASSERT_EQ(files.status("link.png", link), 0);
+  EXPECT_TRUE(link.isRegular);
+  EXPECT_EQ(link.mode, 0644u);
+  EXPECT_EQ(files.contents("link.png").value_or("").substr(0, 4), "\x89PNG");
+  FileStatus old;
+  ASSERT_EQ(files.status("old.png", old), 0);
+  EXPECT_EQ(old.mode, 0444u);
+  EXPECT_EQ(old.owner, 7u);
+  EXPECT_EQ(old.group, 8u);
+  EXPECT_EQ(files.contents("old.png").value_or("").substr(0, 4), "\x89PNG");
+  EXPECT_EQ(files.paths(), (std::vector<std::string>{".", "/", "link.png", "old.png", "target.png"}));
+}
+
+// What cannot take the picture's place is refused in one line naming the file, and left as it
+// was; a full disk is named with its reason. No temporary file stays behind.
+TEST(PlotFile, WhatCannotBeReplacedIsRefusedAndLeftAsItWas) {
+  const struct {
+    const char* what;
+    std::function<void(MemoryFileSystem&, FaultyFileSystem&)> prepare;
+    std::string message;
+  } cases[] = {
+      {"a FIFO or a device", [](MemoryFileSystem& memory, FaultyFileSystem&) { memory.addSpecialFile("plot.png"); },
+       "plot.png: cannot put the new file in place: it is not a regular file"},
+      {"a folder", [](MemoryFileSystem& memory, FaultyFileSystem&) { memory.addDirectory("plot.png"); },
+       "plot.png: cannot put the new file in place: Is a directory"},
+      {"a full disk",
+       [](MemoryFileSystem& memory, FaultyFileSystem& faulty) {
+         memory.addFile("plot.png", "old");
+         faulty.fail(FileCall::Append, 1, ENOSPC, true);
+       },
+       "plot.png: cannot write: No space left on device"},
+      {"a missing folder", [](MemoryFileSystem&, FaultyFileSystem&) {},
+       "no/plot.png: cannot create: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem memory;
+    FaultyFileSystem faulty(memory);
+    c.prepare(memory, faulty);
+    const auto before = memory.paths();
+    FileStatus old;
+    memory.status("plot.png", old);
+    try {
+      writePlotFile(faulty, someFigure(), c.message.substr(0, c.message.find(':')), 400, 300);
+      ADD_FAILURE() << "no error";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+    EXPECT_EQ(memory.paths(), before);
+    FileStatus after;
+    memory.status("plot.png", after);
+    EXPECT_EQ(after.isRegular, old.isRegular);
+    EXPECT_EQ(after.isDirectory, old.isDirectory);
+    if (old.isRegular) {
+      EXPECT_EQ(memory.contents("plot.png"), "old");
+    }
+  }
+}
+
+// A picture too large for the memory is named as such, before any file is made.
+TEST(PlotFile, APictureThatCannotBeDrawnIsNamed) {
+  MemoryFileSystem files;
   try {
-    writePlotFile(someFigure(), missing, 400, 300);
+    writePlotFile(files, someFigure(), "huge\x1b.png", 2'000'000, 2'000'000);
     ADD_FAILURE() << "no error";
   } catch (const FatalError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind(missing + ": cannot be written: ", 0), 0u) << error.what();
+    EXPECT_STREQ(error.what(), "huge\\x1b.png: cannot be written: there is not enough memory for a picture of this size");
   }
+  EXPECT_EQ(files.paths(), (std::vector<std::string>{".", "/"}));
 }
 
 }  // namespace

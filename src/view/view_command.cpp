@@ -18,8 +18,8 @@ int runViewer(int& argc, char** argv, const std::string& workDirectory, FileSyst
   AnalysisDescription description = readAnalysisDescription(files, workDirectory);
   const auto session = startQtPlatform(argc, argv);
   if (!session) {
-    errors << "qtv view: no display to open a window on; draw the histories into a file instead: qtv plot "
-           << workDirectory << " --nodes ... -o plot.png\n";
+    errors << "qtv: view: no display to open a window on; draw the histories into a file instead: qtv plot "
+           << printableText(workDirectory) << " --nodes ... -o plot.png\n";
     return 1;
   }
   HistoryViewer viewer(files, workDirectory, std::move(description));

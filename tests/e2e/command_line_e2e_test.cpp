@@ -29,6 +29,12 @@ TEST(CommandLine, EveryErrorLineStartsWithTheProgramsNameAndWhatItConcerns) {
   WorkDirectoryFixture noResults;
   noResults.writeCase(CaseShape{});
   std::filesystem::remove(noResults.file("u2.unf"));
+  WorkDirectoryFixture oneDof;
+  oneDof.writeCase(CaseShape{.nodeCount = 5, .dofPerNode = 1, .restrainedNodes = {1}});
+  // A work directory whose name would set a terminal's title.
+  const std::string oddName = work.file("w\x1b]0;X\a");
+  std::filesystem::create_directory_symlink(work.path(), oddName);
+  const std::string oddShown = work.file("w\\x1b]0;X\\x07");
   const struct {
     std::vector<std::string> arguments;
     int status;
@@ -52,6 +58,26 @@ TEST(CommandLine, EveryErrorLineStartsWithTheProgramsNameAndWhatItConcerns) {
        "qtv: " + noResults.file("u2.unf") + ": cannot open: No such file or directory"},
       {{"info", work.file("nowhere")}, 1,
        "qtv: " + work.file("nowhere") + "/comdin.dat: cannot open: No such file or directory"},
+      // The user's text is echoed with the bytes a terminal would act on escaped.
+      {{"extract", work.path(), "--nodes", "\x1b[31m"}, 2, "qtv: --nodes: '\\x1b[31m': not a node number"},
+      {{"peaks", work.path(), "--nodes", "2,\a"}, 2, "qtv: --nodes: '\\x07': not a node number"},
+      {{"plot", work.path(), "--nodes", "\x1b[2J", "-o", "p.png"}, 2, "qtv: --nodes: '\\x1b[2J': not a node number"},
+      {{"extract", work.path(), "--nodes", "2", "--format", "x\x1b[2J"}, 2,
+       "qtv: --format: x\\x1b[2J not in {history,csv}"},
+      {{"extract", work.path(), "--nodes", "2", "--\x1b[2J"}, 2,
+       "qtv: The following argument was not expected: --\\x1b[2J"},
+      {{"plot", work.path(), "--nodes", "2", "-o", "p\x1b[2J.jpg"}, 2,
+       "qtv: -o: 'p\\x1b[2J.jpg' does not end in .png, .svg or .pdf"},
+      {{"plot", work.path(), "--nodes", "2", "-o", "p.png", "--size", "9\x1b[2J"}, 2,
+       "qtv: --size: '9\\x1b[2J' is not WIDTHxHEIGHT with each 16 to 20000"},
+      {{"view", oddName}, 1,
+       "qtv: view: no display to open a window on; draw the histories into a file instead: qtv plot " + oddShown +
+           " --nodes ... -o plot.png"},
+      // A model with one degree of freedom per node has x only.
+      {{"peaks", oneDof.path(), "--nodes", "2", "--directions", "x,y"}, 2,
+       "qtv: --directions: y needs two degrees of freedom per node; this model has 1"},
+      {{"plot", oneDof.path(), "--nodes", "2", "--directions", "z", "-o", "p.png"}, 2,
+       "qtv: --directions: z needs three degrees of freedom per node; this model has 1"},
   };
   for (const auto& c : cases) {
     const auto result = runQtv(c.arguments);
@@ -66,7 +92,8 @@ TEST(CommandLine, EveryErrorLineStartsWithTheProgramsNameAndWhatItConcerns) {
       }
     }
   }
-  EXPECT_EQ(work.historyFiles(), std::vector<std::string>{});
+  EXPECT_EQ(work.historyFiles(), std::vector<std::string>{oddName.substr(work.path().size() + 1)});
+  EXPECT_FALSE(std::filesystem::exists("p.png"));
 }
 
 TEST(CommandLine, OptionValuesIgnoreCaseAndBlanksAfterCommas) {
@@ -80,6 +107,9 @@ TEST(CommandLine, OptionValuesIgnoreCaseAndBlanksAfterCommas) {
   const auto all = runQtv({"extract", work.path(), "--nodes", "ALL", "--directions", "Z"});
   EXPECT_EQ(all.status, 0) << all.standardError;
   for (const char* name : {"2z.dep", "3z.dep", "4z.dep", "5z.dep"}) EXPECT_TRUE(work.exists(name)) << name;
+  const auto csv = runQtv({"extract", work.path(), "--nodes", "3", "--format", "CSV"});
+  EXPECT_EQ(csv.status, 0) << csv.standardError;
+  EXPECT_TRUE(work.exists("3.csv"));
 }
 
 // TT = 1234.5675 shows as 1234.568 in the dialog's End Time, which lies beyond TT: the default

@@ -87,6 +87,7 @@ TEST(RunParametersWindowTest, InitialStateInBothLanguagesAndBothDirectionCounts)
       {'r', 2, romanian, {true, false, false, false, false, true, false}, false},
       {' ', 3, english, {true, false, false, false, false, false, true}, true},
       {'R', 3, romanian, {true, false, false, false, false, false, true}, true},
+      {'E', 1, english, {true, false, false, false, true, false, false}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("language '") + c.language + "', dofPerNode " + std::to_string(c.dofPerNode));

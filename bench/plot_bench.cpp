@@ -19,13 +19,13 @@ namespace {
 qtv::PlotPanel tenLines() {
   qtv::PlotPanel panel{"displacement", "time (s)", true, {}};
   for (int line = 0; line < 10; ++line) {
-    qtv::PlotLine l{"node " + std::to_string(line + 2) + " x", {}, {}};
+    std::vector<float> x, y;
     for (int step = 0; step <= 50'000; ++step) {
       const float t = static_cast<float>(step) * 0.002f;
-      l.x.push_back(t);
-      l.y.push_back(std::sin(t * (3.0f + static_cast<float>(line))) * std::exp(-0.02f * t) + 0.01f * std::sin(t * 97.0f));
+      x.push_back(t);
+      y.push_back(std::sin(t * (3.0f + static_cast<float>(line))) * std::exp(-0.02f * t) + 0.01f * std::sin(t * 97.0f));
     }
-    panel.lines.push_back(std::move(l));
+    panel.lines.push_back(qtv::completeLine("node " + std::to_string(line + 2) + " x", std::move(x), std::move(y)));
   }
   return panel;
 }

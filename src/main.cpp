@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
           const auto [width, height] = qtv::plotSize(plotSizeText);
           qtv::routeQtMessages();
           qtv::StdioConsole notices(stdin, stderr);
-          qtv::writePlotFile(files, qtv::collectPlotFigure(plot, notices, files, std::cerr), plotFile, width, height);
+          qtv::writePlotFile(files, qtv::collectPlotFigure(plot, notices, files, std::cerr, static_cast<std::size_t>(width)), plotFile, width, height);
           return 0;
         }
         if (*viewCommand) {

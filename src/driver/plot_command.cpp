@@ -2,18 +2,17 @@
 
 #include <charconv>
 
-#include "history/node_series.h"
+#include "history/plot_series.h"
 #include "platform/program_end.h"
 #include "text/printable_text.h"
 
 namespace qtv {
 
 PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, FileSystem& files,
-                             std::ostream& errors) {
+                             std::ostream& errors, std::size_t columns) {
   RunParameters parameters;
   const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, files, errors);
-  const auto series = readNodeSeries(files, selection.workDirectory, description, parameters);
-  return plotFigureOf(series, parameters, description.dofPerNode);
+  return readPlotFigure(files, selection.workDirectory, description, parameters, columns);
 }
 
 std::pair<int, int> plotSize(const std::string& text) {

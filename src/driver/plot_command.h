@@ -11,9 +11,10 @@
 namespace qtv {
 
 // Chooses the run parameters as `qtv extract` does (the validation's notices go to `notices`)
-// and returns the figure of the chosen histories (plotFigureOf). Throws as runExtract does.
+// and returns the figure of the chosen histories, each line reduced to about `columns` columns
+// (readPlotFigure). Throws as runExtract does.
 PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, FileSystem& files,
-                             std::ostream& errors);
+                             std::ostream& errors, std::size_t columns);
 
 // "1600x900" (or "1600X900") as width and height, each 16 .. 20000; throws UsageError naming
 // --size otherwise.

@@ -1,20 +1,28 @@
 #pragma once
 // What a plot shows, independent of how it is drawn: panels stacked from top to bottom, each
 // with its lines.
-#include <span>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "history/node_series.h"
-#include "history/run_parameters.h"
+#include "history/peak_statistics.h"
 
 namespace qtv {
 
 struct PlotLine {
   std::string label;     // "node 12 x"
-  std::vector<float> x;  // the time of each step, or the displacement in the phase plane
+  std::vector<float> x;  // the time of each point, or the displacement in the phase plane
   std::vector<float> y;
+  // Steps whose value is not finite, also those a reduced line keeps no point of.
+  std::uint64_t notFinite = 0;
+  // Of a history over time: its figures over every step, also those a reduced line keeps no
+  // point of.
+  PeakStatistics statistics;
 };
+
+// A line of every point, unreduced: its count of values that are not finite and, when x is
+// the time, its figures.
+PlotLine completeLine(std::string label, std::vector<float> x, std::vector<float> y, bool xIsTime = true);
 
 struct PlotPanel {
   std::string title;   // "displacement"
@@ -26,10 +34,5 @@ struct PlotPanel {
 struct PlotFigure {
   std::vector<PlotPanel> panels;
 };
-
-// One panel per wanted quantity in the order displacement, velocity, acceleration, phase plane
-// (velocity against displacement); in each, one line per node of `series` and chosen direction
-// (x, y, z below dofPerNode), labelled "node 12 x".
-PlotFigure plotFigureOf(std::span<const NodeSeries> series, const RunParameters& parameters, std::int32_t dofPerNode);
 
 }  // namespace qtv

@@ -10,6 +10,7 @@
 
 #include "dialog/node_selection.h"
 #include "history/peak_statistics.h"
+#include "history/plot_series.h"
 #include "platform/program_end.h"
 #include "text/number_text.h"
 #include "view/picture_file.h"
@@ -17,6 +18,14 @@
 #include "view/whole_file.h"
 
 namespace qtv {
+
+namespace {
+
+// Columns of a line read for the viewer: room to zoom in some eight times on a wide screen
+// before the line shows its columns.
+constexpr std::size_t kViewerColumns = 16384;
+
+}  // namespace
 
 HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, AnalysisDescription description,
                              QWidget* parent)
@@ -129,8 +138,7 @@ void HistoryViewer::showChoice() {
   const double time0 = plot_->timeFrom(), time1 = plot_->timeTo();
   const bool zoomed = !plot_->figure().panels.empty();
   try {
-    const auto series = readNodeSeries(files_, workDirectory_, description_, parameters);
-    plot_->setFigure(plotFigureOf(series, parameters, description_.dofPerNode));
+    plot_->setFigure(readPlotFigure(files_, workDirectory_, description_, parameters, kViewerColumns));
     if (zoomed) plot_->setTimeRange(time0, time1);
     problem_->clear();
   } catch (const FatalError& error) {
@@ -152,8 +160,7 @@ void HistoryViewer::fillPeakTable() {
   for (const auto& panel : plot_->figure().panels) {
     if (!panel.xIsTime) continue;
     for (const auto& line : panel.lines) {
-      PeakStatistics s;
-      for (std::size_t i = 0; i < line.x.size(); ++i) s.add(line.x[i], line.y[i]);
+      const PeakStatistics& s = line.statistics;
       const std::string cells[] = {line.label, panel.title,
                                    shortestText(s.maximum()), shortestText(s.maximumTime()),
                                    shortestText(s.minimum()), shortestText(s.minimumTime()),

@@ -13,7 +13,8 @@
 #include <array>
 #include <string>
 
-#include "history/node_series.h"
+#include "history/run_parameters.h"
+#include "platform/file_system.h"
 #include "input/analysis_description.h"
 #include "view/plot_view.h"
 

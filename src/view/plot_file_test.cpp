@@ -24,14 +24,14 @@ using test::TemporaryDirectory;
 PlotFigure someFigure() {
   PlotFigure figure;
   PlotPanel& oscillation = figure.panels.emplace_back(PlotPanel{"displacement", "time (s)", true, {}});
-  PlotLine line{"node 2 x", {}, {}};
+  std::vector<float> x, y;
   for (int i = 0; i <= 50'000; ++i) {
     const float t = static_cast<float>(i) * 0.001f;
-    line.x.push_back(t);
-    line.y.push_back(std::exp(-0.1f * t) * std::sin(6.0f * t) * 0.02f);
+    x.push_back(t);
+    y.push_back(std::exp(-0.1f * t) * std::sin(6.0f * t) * 0.02f);
   }
-  oscillation.lines.push_back(line);
-  figure.panels.push_back(PlotPanel{"velocity", "time (s)", true, {{"node 3 y", {0, 1, 2}, {-1, 4, 2}}}});
+  oscillation.lines.push_back(completeLine("node 2 x", x, y));
+  figure.panels.push_back(PlotPanel{"velocity", "time (s)", true, {completeLine("node 3 y", {0, 1, 2}, {-1, 4, 2})}});
   return figure;
 }
 
@@ -95,21 +95,22 @@ TEST(PlotFile, WritesEachFormat) {
 // through NaN.
 PlotFigure figureWithValuesThatAreNotFinite() {
   constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  PlotLine sine{"node 6 x", {}, {}}, infinite{"node 7 x", {}, {}};
+  std::vector<float> x, sine, infinite;
   for (int i = 0; i <= 200; ++i) {
     const float t = static_cast<float>(i) * 0.01f;
-    sine.x.push_back(t), infinite.x.push_back(t);
-    sine.y.push_back(i == 50 ? nan : i == 100 ? inf : i == 150 ? -inf : std::sin(6.0f * t));
-    infinite.y.push_back(i % 2 ? inf : -inf);
+    x.push_back(t);
+    sine.push_back(i == 50 ? nan : i == 100 ? inf : i == 150 ? -inf : std::sin(6.0f * t));
+    infinite.push_back(i % 2 ? inf : -inf);
   }
-  PlotLine late = sine;
-  late.label = "node 8 x";
-  std::replace_if(late.y.begin(), late.y.end(), [](float y) { return !std::isfinite(y); }, 0.5f);
-  late.y[0] = inf;
+  std::vector<float> late = sine;
+  std::replace_if(late.begin(), late.end(), [](float y) { return !std::isfinite(y); }, 0.5f);
+  late[0] = inf;
   PlotFigure figure;
-  figure.panels.push_back(PlotPanel{"displacement", "time (s)", true, {sine, infinite}});
-  figure.panels.push_back(PlotPanel{"velocity", "time (s)", true, {late}});
-  figure.panels.push_back(PlotPanel{"phase plane", "displacement", false, {{"node 6 x", {0, 1, nan, 2}, {1, nan, 3, 2}}}});
+  figure.panels.push_back(
+      PlotPanel{"displacement", "time (s)", true, {completeLine("node 6 x", x, sine), completeLine("node 7 x", x, infinite)}});
+  figure.panels.push_back(PlotPanel{"velocity", "time (s)", true, {completeLine("node 8 x", x, late)}});
+  figure.panels.push_back(
+      PlotPanel{"phase plane", "displacement", false, {completeLine("node 6 x", {0, 1, nan, 2}, {1, nan, 3, 2}, false)}});
   return figure;
 }
 

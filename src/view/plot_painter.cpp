@@ -50,18 +50,9 @@ QString peakText(float value, float time, bool withTime) {
   return QString::fromStdString(text);
 }
 
-// Points of a line whose x or y is not finite: they are not drawn.
-std::size_t notFiniteCount(const PlotLine& line) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
-    if (!isFiniteValue(line.x[i]) || !isFiniteValue(line.y[i])) ++count;
-  }
-  return count;
-}
-
 // The legend's text of a line: its label, and how many of its points are not drawn.
 QString legendText(const PlotLine& line) {
-  const std::size_t count = notFiniteCount(line);
+  const std::uint64_t count = line.notFinite;
   return QString::fromStdString(line.label + (count > 0 ? " (" + std::to_string(count) + " not finite)" : ""));
 }
 
@@ -198,10 +189,7 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
     std::vector<QRectF> placedTexts;
     for (std::size_t l = 0; l < panel.lines.size(); ++l) {
       const PlotLine& line = panel.lines[l];
-      PeakStatistics statistics;
-      for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
-        if (isFiniteValue(line.x[i])) statistics.add(line.x[i], line.y[i]);
-      }
+      const PeakStatistics& statistics = line.statistics;
       if (statistics.finiteCount() == 0 || statistics.peakTime() < range.x0 || statistics.peakTime() > range.x1) continue;
       const QPointF point = toPixel(statistics.peakTime(), statistics.peakValue());
       painter.setPen(QPen(Qt::black, 1));

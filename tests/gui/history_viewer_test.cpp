@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "case_plan.h"
-#include "history/node_series.h"
+#include "history/plot_series.h"
 #include "input/analysis_description.h"
 #include "platform/posix/posix_file_system.h"
 #include "sample_case.h"
@@ -35,15 +35,19 @@ class HistoryViewerTest : public ::testing::Test {
 
   QImage drawn() { return viewer->plot().grab().toImage(); }
 
-  // The node's values of a quantity in a direction at every step, read on their own.
+  // The node's values of a quantity (0 displacement, 2 acceleration) in a direction at every
+  // step, read on their own: more columns than steps keep every step.
   std::vector<float> values(std::int32_t node, int quantity, int direction) {
     RunParameters parameters;
     parameters.tEnd = 10, parameters.stepFrequency = 1;
-    parameters.wantDisplacement = parameters.wantAcceleration = true;
+    parameters.wantDisplacement = quantity == 0;
+    parameters.wantAcceleration = quantity == 2;
     parameters.wantDirection = {true, true, true};
     parameters.selectedNodes = {node};
     parameters.selectedCount = 1;
-    return readNodeSeries(files, work.path(), readAnalysisDescription(files, work.path()), parameters)[0].values(quantity, direction);
+    const PlotFigure figure =
+        readPlotFigure(files, work.path(), readAnalysisDescription(files, work.path()), parameters, 4096);
+    return figure.panels.at(0).lines.at(static_cast<std::size_t>(direction)).y;
   }
 
   std::vector<std::string> labels(std::size_t panel) {

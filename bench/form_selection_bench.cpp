@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dialog/node_selection.h"
-#include "platform/scripted/form_model.h"
-#include "platform/terminal/terminal_dialog.h"
+#include "ui/scripted/form_model.h"
+#include "ui/terminal/terminal_dialog.h"
 
 namespace {
 

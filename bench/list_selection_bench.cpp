@@ -7,7 +7,7 @@
 #include <QItemSelectionModel>
 #include <vector>
 
-#include "platform/qt/qt_list_box.h"
+#include "ui/qt/qt_list_box.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "history/extraction_pass.h"
+#include "extraction/extraction_pass.h"
 #include "page_cache.h"
 
 namespace {

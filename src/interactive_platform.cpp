@@ -8,14 +8,14 @@
 #include <utility>
 
 #include "dialog/node_selection.h"
-#include "driver/run.h"
+#include "commands/run.h"
 #include "platform/stdio/console_message_box.h"
 #include "platform/stdio/stdio_console.h"
-#include "platform/terminal/terminal_dialog.h"
-#include "platform/terminal/terminal_message_box.h"
-#include "platform/terminal/terminal_screen.h"
+#include "ui/terminal/terminal_dialog.h"
+#include "ui/terminal/terminal_message_box.h"
+#include "ui/terminal/terminal_screen.h"
 #ifdef QTV_WITH_QT
-#include "platform/qt/qt_platform.h"
+#include "ui/qt/qt_platform.h"
 #endif
 
 namespace qtv {

@@ -1,6 +1,6 @@
 #pragma once
 // Dialog attempts until the user's choices pass validation.
-#include "history/run_parameters.h"
+#include "extraction/run_parameters.h"
 #include "input/analysis_description.h"
 #include "platform/platform.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "history/run_parameters.h"
+#include "extraction/run_parameters.h"
 #include "input/analysis_description.h"
 #include "platform/platform.h"
 

@@ -10,7 +10,7 @@
 #include "dialog/dialog_template.h"
 #include "text/fixed_text.h"
 #include "platform/program_end.h"
-#include "platform/scripted/scripted_platform.h"
+#include "ui/scripted/scripted_platform.h"
 
 namespace qtv {
 namespace {

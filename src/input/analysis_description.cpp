@@ -132,7 +132,7 @@ AnalysisDescription parseAnalysisDescription(std::string_view text, const std::s
   return d;
 }
 
-AnalysisDescription readAnalysisDescription(FileSystem& files, const std::string& workDirectory) {
+AnalysisDescription readAnalysisDescription(FileReader& files, const std::string& workDirectory) {
   const std::string path = workDirectoryFile(workDirectory, "comdin.dat");
   std::string text;
   const FileError error = files.readSmallFile(path, kMaxDescriptionSize, text);

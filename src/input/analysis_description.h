@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/file_reader.h"
 
 namespace qtv {
 
@@ -106,6 +106,6 @@ AnalysisDescription parseAnalysisDescription(std::string_view text, const std::s
 inline constexpr std::size_t kMaxDescriptionSize = std::size_t{256} << 20;
 
 // Reads comdin.dat of the work directory. Throws FatalError.
-AnalysisDescription readAnalysisDescription(FileSystem& files, const std::string& workDirectory);
+AnalysisDescription readAnalysisDescription(FileReader& files, const std::string& workDirectory);
 
 }  // namespace qtv

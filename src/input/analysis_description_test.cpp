@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "text/fixed_text.h"
-#include "platform/memory/faulty_file_system.h"
-#include "platform/memory/memory_file_system.h"
+#include "faulty_file_system.h"
+#include "memory_file_system.h"
 #include "platform/program_end.h"
 #include "temporary_directory.h"
 

@@ -11,7 +11,7 @@ namespace qtv {
 
 namespace {
 
-ResultsFileExtent measure(FileSystem& files, const std::string& workDirectory, std::string name, std::uint64_t recordLength,
+ResultsFileExtent measure(FileReader& files, const std::string& workDirectory, std::string name, std::uint64_t recordLength,
                           const AnalysisDescription& description) {
   ResultsFileExtent extent;
   extent.name = std::move(name);
@@ -37,7 +37,7 @@ std::string ResultsFileExtent::summary() const {
   return name + " holds " + std::to_string(stepsHeld) + " of " + std::to_string(stepsExpected) + " steps";
 }
 
-std::vector<ResultsFileExtent> measureResultsFiles(FileSystem& files, const std::string& workDirectory,
+std::vector<ResultsFileExtent> measureResultsFiles(FileReader& files, const std::string& workDirectory,
                                                    const AnalysisDescription& description) {
   return {measure(files, workDirectory, "u01.unf", displacementRecordLength(description.dofPerNode), description),
           measure(files, workDirectory, "u2.unf", accelerationRecordLength(description.dofPerNode), description)};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "input/analysis_description.h"
-#include "platform/file_system.h"
+#include "platform/file_reader.h"
 
 namespace qtv {
 
@@ -26,7 +26,7 @@ struct ResultsFileExtent {
 };
 
 // u01.unf, then u2.unf, of the work directory, measured against the description.
-std::vector<ResultsFileExtent> measureResultsFiles(FileSystem& files, const std::string& workDirectory,
+std::vector<ResultsFileExtent> measureResultsFiles(FileReader& files, const std::string& workDirectory,
                                                    const AnalysisDescription& description);
 
 }  // namespace qtv

@@ -22,7 +22,7 @@ std::uint64_t wordsPerQuantity(std::int32_t dofPerNode) {
   return dofPerNode > 0 ? static_cast<std::uint64_t>(dofPerNode) : 0;
 }
 
-std::unique_ptr<ReadableFile> openForReading(FileSystem& fileSystem, const std::string& path) {
+std::unique_ptr<ReadableFile> openForReading(FileReader& fileSystem, const std::string& path) {
   std::unique_ptr<ReadableFile> file;
   if (const FileError error = fileSystem.openForReading(path, file); error != 0) {
     throw FatalError(printableText(path) + ": cannot open: " + openErrorText(error));
@@ -35,7 +35,7 @@ std::unique_ptr<ReadableFile> openForReading(FileSystem& fileSystem, const std::
 std::uint64_t displacementRecordLength(std::int32_t dofPerNode) { return 32 * wordsPerQuantity(dofPerNode); }
 std::uint64_t accelerationRecordLength(std::int32_t dofPerNode) { return 16 * wordsPerQuantity(dofPerNode); }
 
-ResultsFile::ResultsFile(FileSystem& fileSystem, std::string path, std::uint64_t recordLength)
+ResultsFile::ResultsFile(FileReader& fileSystem, std::string path, std::uint64_t recordLength)
     : ResultsFile(path, openForReading(fileSystem, path), recordLength) {}
 
 ResultsFile::ResultsFile(std::string path, std::unique_ptr<ReadableFile> file, std::uint64_t recordLength)
@@ -80,7 +80,7 @@ void ResultsFile::read(std::uint64_t offset, std::span<char> out) {
   }
 }
 
-ResultsFiles::ResultsFiles(FileSystem& fileSystem, const std::string& workDirectory,
+ResultsFiles::ResultsFiles(FileReader& fileSystem, const std::string& workDirectory,
                            std::int32_t dofPerNode)
     : displacementsAndVelocities(fileSystem, workDirectoryFile(workDirectory, "u01.unf"),
                                  displacementRecordLength(dofPerNode)),

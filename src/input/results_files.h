@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/file_reader.h"
 
 namespace qtv {
 
@@ -26,7 +26,7 @@ std::uint64_t accelerationRecordLength(std::int32_t dofPerNode);  // u2.unf
 class ResultsFile {
  public:
   // Opens an existing regular file; throws FatalError naming it when it cannot.
-  ResultsFile(FileSystem& fileSystem, std::string path, std::uint64_t recordLength);
+  ResultsFile(FileReader& fileSystem, std::string path, std::uint64_t recordLength);
   // A file already open.
   ResultsFile(std::string path, std::unique_ptr<ReadableFile> file, std::uint64_t recordLength);
 
@@ -59,7 +59,7 @@ class ResultsFile {
 
 // Both results files of a run, opened u01.unf first.
 struct ResultsFiles {
-  ResultsFiles(FileSystem& fileSystem, const std::string& workDirectory, std::int32_t dofPerNode);
+  ResultsFiles(FileReader& fileSystem, const std::string& workDirectory, std::int32_t dofPerNode);
   ResultsFile displacementsAndVelocities;  // u01.unf
   ResultsFile accelerations;               // u2.unf
 };

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "results_files_fixture.h"
-#include "platform/memory/faulty_file_system.h"
-#include "platform/memory/memory_file_system.h"
+#include "faulty_file_system.h"
+#include "memory_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 

@@ -1,24 +1,18 @@
 #pragma once
-// The file system as the input and history subsystems use it. posix/ holds the real one;
-// memory/ an in-memory one and a wrapper that makes chosen calls fail, so every failure path
-// can be tested without a real disk.
-//
-// Every call that can fail returns an error number: 0 for success, otherwise the errno value
-// that describes the failure (ENOENT, EACCES, EIO, ENOSPC, EFBIG, ...). The caller names the
-// file in its message; the file system never throws for a failed call.
-#include <cerrno>
+// The file system as the program uses it. posix/ holds the real one; the tests' support holds
+// one in memory and a wrapper that makes chosen calls fail, so every failure path can be tested
+// without a real disk. Errors are returned as in file_reader.h (ENOSPC, EFBIG, ... too).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
-#include <cstring>
 #include <string>
 #include <utility>
 
-namespace qtv {
+#include "platform/file_reader.h"
 
-using FileError = int;
+namespace qtv {
 
 // What lstat tells of a path (a symbolic link is reported as itself, not followed).
 struct FileStatus {
@@ -29,19 +23,6 @@ struct FileStatus {
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
   std::uint64_t size = 0;
-};
-
-// A regular file open for reading by byte ranges (the results files).
-class ReadableFile {
- public:
-  virtual ~ReadableFile() = default;
-  // The size when the file was opened.
-  virtual std::uint64_t size() const = 0;
-  // Reads out.size() bytes at `offset`. `bytesRead` < out.size() with 0 returned means the file
-  // ends there (it may have shrunk since it was opened).
-  virtual FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) = 0;
-  // Tells the system that [offset, offset + length) will be read front to back. Only a hint.
-  virtual void adviseSequential(std::uint64_t offset, std::uint64_t length) = 0;
 };
 
 // A new file being written front to back.
@@ -59,28 +40,12 @@ class WritableFile {
   virtual FileError close() = 0;
 };
 
-// The text of an error of openForReading or readSmallFile: what is not a regular file is
-// refused with EINVAL or EISDIR, which the system's own texts would not explain.
-inline std::string openErrorText(FileError error) {
-  return error == EINVAL || error == EISDIR ? "not a regular file" : std::strerror(error);
-}
-
-class FileSystem {
+// The whole file system: what the input reads (FileReader) and what the outputs write.
+class FileSystem : public FileReader {
  public:
-  virtual ~FileSystem() = default;
-
-  // True when the path names an existing file or directory (symbolic links followed).
-  virtual bool exists(const std::string& path) = 0;
-  virtual bool isDirectory(const std::string& path) = 0;
   virtual std::optional<std::string> currentDirectory() = 0;
   // lstat: the path itself, a symbolic link not followed.
   virtual FileError status(const std::string& path, FileStatus& status) = 0;
-
-  // Reads a whole regular file of at most `limit` bytes (EFBIG beyond it).
-  virtual FileError readSmallFile(const std::string& path, std::size_t limit, std::string& contents) = 0;
-  // Opens an existing regular file for reading without ever blocking on it: a FIFO, a device
-  // or a directory is refused with EINVAL (or EISDIR) before anything is read.
-  virtual FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) = 0;
 
   // Creates a new file named `pathPrefix` followed by a unique suffix, readable and writable by
   // the owner only; `path` receives its name.

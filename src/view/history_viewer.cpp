@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "dialog/node_selection.h"
-#include "history/peak_statistics.h"
-#include "history/plot_series.h"
+#include "outputs/peak_statistics.h"
+#include "outputs/plot_series.h"
 #include "platform/program_end.h"
 #include "text/number_text.h"
 #include "view/picture_file.h"

@@ -13,7 +13,7 @@
 #include <array>
 #include <string>
 
-#include "history/run_parameters.h"
+#include "extraction/run_parameters.h"
 #include "platform/file_system.h"
 #include "input/analysis_description.h"
 #include "view/plot_view.h"

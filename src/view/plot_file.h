@@ -2,7 +2,7 @@
 // A figure written to a picture file, without any window or display.
 #include <string>
 
-#include "history/plot_figure.h"
+#include "outputs/plot_figure.h"
 #include "platform/file_system.h"
 
 namespace qtv {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <limits>
 
-#include "platform/memory/faulty_file_system.h"
-#include "platform/memory/memory_file_system.h"
+#include "faulty_file_system.h"
+#include "memory_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "temporary_directory.h"

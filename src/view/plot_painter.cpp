@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "history/peak_statistics.h"
+#include "outputs/peak_statistics.h"
 #include "text/float_bits.h"
 #include "text/number_text.h"
 #include "view/column_decimation.h"

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QRectF>
 
-#include "history/plot_figure.h"
+#include "outputs/plot_figure.h"
 
 namespace qtv {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "history/plot_figure.h"
+#include "outputs/plot_figure.h"
 #include "view/plot_painter.h"
 
 namespace qtv {

@@ -5,7 +5,7 @@
 #include "input/analysis_description.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
-#include "platform/qt/qt_platform.h"
+#include "ui/qt/qt_platform.h"
 #include "text/printable_text.h"
 #include "view/history_viewer.h"
 

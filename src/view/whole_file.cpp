@@ -1,6 +1,6 @@
 #include "view/whole_file.h"
 
-#include "history/history_files.h"
+#include "extraction/history_files.h"
 
 namespace qtv {
 

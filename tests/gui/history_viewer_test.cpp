@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "case_plan.h"
-#include "history/plot_series.h"
+#include "outputs/plot_series.h"
 #include "input/analysis_description.h"
 #include "platform/posix/posix_file_system.h"
 #include "sample_case.h"

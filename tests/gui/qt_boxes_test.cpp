@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "gui_test_support.h"
-#include "platform/qt/qt_file_open_box.h"
-#include "platform/qt/qt_message_box.h"
+#include "ui/qt/qt_file_open_box.h"
+#include "ui/qt/qt_message_box.h"
 
 namespace qtv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "dialog_facility_contract.h"
 #include "gui_test_support.h"
-#include "platform/qt/qt_dialog.h"
+#include "ui/qt/qt_dialog.h"
 
 namespace qtv {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_dialog.h"
+#include "ui/qt/qt_dialog.h"
 
 #include <gtest/gtest.h>
 

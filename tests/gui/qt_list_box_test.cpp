@@ -19,7 +19,7 @@
 #include "dialog/dialog_template.h"
 #include "dialog/node_selection.h"
 #include "gui_test_support.h"
-#include "platform/qt/qt_dialog.h"
+#include "ui/qt/qt_dialog.h"
 
 namespace qtv {
 namespace {

@@ -1,6 +1,6 @@
 // Starting Qt, or finding out quietly that it cannot start. No application object exists
 // between the tests of this program.
-#include "platform/qt/qt_platform.h"
+#include "ui/qt/qt_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dialog/dialog_template.h"
-#include "platform/qt/qt_dialog.h"
+#include "ui/qt/qt_dialog.h"
 
 namespace qtv {
 namespace {

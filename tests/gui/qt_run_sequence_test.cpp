@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "dialog/dialog_template.h"
-#include "driver/run.h"
+#include "commands/run.h"
 #include "platform/posix/posix_file_system.h"
 #include "text/number_text.h"
-#include "platform/qt/qt_dialog.h"
-#include "platform/qt/qt_file_open_box.h"
-#include "platform/qt/qt_message_box.h"
-#include "platform/scripted/scripted_platform.h"
+#include "ui/qt/qt_dialog.h"
+#include "ui/qt/qt_file_open_box.h"
+#include "ui/qt/qt_message_box.h"
+#include "ui/scripted/scripted_platform.h"
 #include "work_directory_fixture.h"
 
 namespace qtv {

@@ -16,7 +16,7 @@
 #include "description_fixture.h"
 #include "dialog/run_parameters_dialog.h"
 #include "gui_test_support.h"
-#include "platform/qt/qt_dialog.h"
+#include "ui/qt/qt_dialog.h"
 
 namespace qtv {
 namespace {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. The layers, from the
-# bottom: text, platform interfaces, input, history, dialog, driver; the platform backends see
-# only the interfaces (and the in-memory form model in scripted/); view sees the layers below
-# driver. Only main.cpp and the backend choice beside it may include anything, and so may the
-# tests beside the code.
+# bottom: text, platform interfaces, input, extraction, outputs, dialog, commands; the
+# platform's implementations see only its interfaces; the dialog's front-ends in ui/ see the
+# interfaces and the form model in ui/scripted; view sees the layers below commands and the Qt
+# front-end. Only main.cpp and the backend choice beside it may include anything, and so may
+# the tests beside the code.
 set -euo pipefail
 src=${1:-$(dirname "$0")/../../src}
 cd "$src"
@@ -12,22 +13,24 @@ allowed() {  # the layers a folder may include
   case $1 in
     text) echo "text" ;;
     platform) echo "text platform" ;;
-    platform/terminal|platform/qt) echo "text platform $1 platform/scripted" ;;
     platform/*) echo "text platform $1" ;;
+    ui/terminal|ui/qt) echo "text platform $1 ui/scripted" ;;
+    ui/*) echo "text platform $1" ;;
     input) echo "text platform input" ;;
-    history) echo "text platform input history" ;;
-    dialog) echo "text platform input history dialog" ;;
-    driver) echo "text platform input history dialog driver" ;;
-    view) echo "text platform platform/qt input history dialog view" ;;
+    extraction) echo "text platform input extraction" ;;
+    outputs) echo "text platform input extraction outputs" ;;
+    dialog) echo "text platform input extraction dialog" ;;
+    commands) echo "text platform input extraction outputs dialog ui/scripted commands" ;;
+    view) echo "text platform ui/qt input extraction outputs dialog view" ;;
     *) echo "" ;;
   esac
 }
 
-layer_of() {  # "platform/qt/qt_dialog.h" -> platform/qt; "platform/platform.h" -> platform
+layer_of() {  # "ui/qt/qt_dialog.h" -> ui/qt; "platform/platform.h" -> platform
   local path=$1
   IFS=/ read -r -a parts <<< "$path"
-  if [ "${parts[0]}" = platform ] && [ "${#parts[@]}" -ge 3 ]; then
-    echo "platform/${parts[1]}"
+  if { [ "${parts[0]}" = platform ] || [ "${parts[0]}" = ui ]; } && [ "${#parts[@]}" -ge 3 ]; then
+    echo "${parts[0]}/${parts[1]}"
   else
     echo "${parts[0]}"
   fi
@@ -39,7 +42,7 @@ while IFS= read -r file; do
   folder=${folder#./}
   [ "$folder" = . ] && continue  # main and the backend choice pick from every layer
   own=${folder%%/*}
-  [[ $folder == platform/* ]] && own=$(cut -d/ -f1-2 <<< "$folder")
+  [[ $folder == platform/* || $folder == ui/* ]] && own=$(cut -d/ -f1-2 <<< "$folder")
   permitted=" $(allowed "$own") "
   [[ $file == *_test.cpp || $file == *_fixture.h ]] && continue
   while IFS= read -r included; do

@@ -7,8 +7,8 @@
 #include "dialog/node_selection.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/scripted/scripted_dialog.h"
-#include "platform/scripted/scripted_platform.h"
+#include "ui/scripted/scripted_dialog.h"
+#include "ui/scripted/scripted_platform.h"
 
 namespace qtv {
 

@@ -14,9 +14,9 @@
 #include "dialog/run_parameters_dialog.h"
 #include "platform/stdio/console_message_box.h"
 #include "platform/stdio/stdio_console.h"
-#include "platform/terminal/terminal_dialog.h"
-#include "platform/terminal/terminal_message_box.h"
-#include "platform/terminal/terminal_screen.h"
+#include "ui/terminal/terminal_dialog.h"
+#include "ui/terminal/terminal_message_box.h"
+#include "ui/terminal/terminal_screen.h"
 
 namespace {
 

@@ -1,0 +1,50 @@
+#pragma once
+// `qtv extract`: one run without a window. The options stand for what a user does in the
+// dialog and are played into a dialog without a window, so the same handler and validation
+// decide.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "outputs/node_history.h"
+#include "extraction/run_parameters.h"
+#include "input/analysis_description.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "platform/user_actions.h"
+
+namespace qtv {
+
+struct ExtractOptions {
+  std::string workDirectory;
+  std::string nodes;  // "2,5,10-20" or "all"
+  std::optional<std::string> start;
+  std::optional<std::string> end;
+  std::optional<std::string> every;
+  std::optional<std::string> quantities;  // "displacement,velocity,acceleration,phase" or "d,v,a,p"
+  std::optional<std::string> directions;  // "x,y,z"
+  bool quiet = false;                     // without the per-node and per-file console lines
+  std::optional<std::string> out = {};    // the folder for the history files
+  // Set by main from the machine, not from options:
+  bool progressLine = false;  // standard error is a terminal
+  ExtractionBudget budget = {};
+  // The dialog in which a script of user actions plays the user's part (the scripted backend).
+  std::function<std::unique_ptr<DialogFacility>(DialogScript)> playUser = {};
+  bool csv = false;                       // one CSV file per node instead of the history files
+};
+
+// Plays the options into a scripted dialog and validates the choices as an interactive run
+// does, its notices going to `console`: the description read and the parameters of the run.
+// Throws as runExtract does.
+AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
+                                        FileSystem& files, std::ostream& errors);
+
+// Runs the extraction with the console lines of an interactive run from the validation notices
+// to " *QTV finished", then writes the summary line to `errors` (with the progress line before
+// it when asked for). Returns 0; throws UsageError (status 2), FatalError (status 1), or
+// ProgramEnd (status 2) after a choice the dialog would refuse, whose text goes to `errors`.
+int runExtract(const ExtractOptions& options, Console& console, FileSystem& files, std::ostream& errors);
+
+}  // namespace qtv

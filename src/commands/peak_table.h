@@ -1,0 +1,38 @@
+#pragma once
+// The peaks of many histories as one table: aligned columns for people, CSV or JSON for
+// programs.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "outputs/peak_statistics.h"
+
+namespace qtv {
+
+// One history: a quantity ('d', 'v' or 'a') of a node in a direction ('x', 'y' or 'z').
+struct PeakRow {
+  std::string workDirectory;
+  std::int32_t node = 0;
+  char quantity = 'd';
+  char direction = 'x';
+  PeakStatistics statistics;
+};
+
+// Columns node, quantity, direction, max, time, min, time, |peak|, time, rms, steps, not finite,
+// each as wide as its widest entry; a first column with the work directory when
+// `withDirectory`. The figures are those of the finite values, and "not finite" counts the
+// others. Reals are in their shortest text that reads back to the same value; a history without
+// a finite value shows "-" for each figure.
+void writePeakTable(const std::vector<PeakRow>& rows, bool withDirectory, std::ostream& out);
+
+// A header line and one line per row, always with the work directory; empty fields for a
+// history without a finite value.
+void writePeakCsv(const std::vector<PeakRow>& rows, std::ostream& out);
+
+// A JSON array of one object per row, always with the work directory; null figures for a
+// history without a finite value, and never a number that is not finite. Arrays of several runs
+// concatenate into the array of all of them.
+void writePeakJson(const std::vector<PeakRow>& rows, std::ostream& out);
+
+}  // namespace qtv

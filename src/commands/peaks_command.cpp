@@ -1,0 +1,77 @@
+#include "commands/peaks_command.h"
+
+#include "extraction/extraction_plan.h"
+#include "extraction/node_outputs.h"
+#include "outputs/node_peaks.h"
+#include "input/work_directory.h"
+#include "platform/program_end.h"
+#include "text/printable_text.h"
+
+namespace qtv {
+namespace {
+
+// The quantities that have peaks, in the order of the rows, with their letter and their index
+// in NodePeaks.
+constexpr struct {
+  Quantity quantity;
+  char letter;
+  int index;
+} kPeakQuantities[] = {{Quantity::Displacement, 'd', 0}, {Quantity::Velocity, 'v', 1}, {Quantity::Acceleration, 'a', 2}};
+
+}  // namespace
+
+std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
+                                  const RunParameters& parameters) {
+  const ExtractionPlan plan(description, parameters);
+  ResultsFiles results(files, workDirectory, description.dofPerNode);
+  NodesInMemory<NodePeaks> peaks;
+  runPass(plan, results, peaks);
+
+  std::vector<PeakRow> rows;
+  for (const NodePeaks& node : peaks.sinks()) {
+    for (const auto& [quantity, letter, index] : kPeakQuantities) {
+      if (!plan.wants(quantity)) continue;
+      for (const std::size_t d : plan.directions) {
+        rows.push_back({workDirectory, node.node(), letter, "xyz"[d], node.statistics(index, static_cast<int>(d))});
+      }
+    }
+  }
+  return rows;
+}
+
+int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, std::ostream& out,
+             std::ostream& errors) {
+  // With several work directories one that cannot serve is reported on its own line and the
+  // others still make the table; a single one ends the run with its error.
+  const bool several = options.workDirectories.size() > 1;
+  int status = 0;
+  std::vector<PeakRow> rows;
+  for (const auto& workDirectory : options.workDirectories) {
+    try {
+      if (several && !requiredFilesExist(files, workDirectory)) {
+        throw FatalError(printableText(workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
+      }
+      ExtractOptions selection = options.selection;
+      selection.workDirectory = workDirectory;
+      RunParameters parameters;
+      const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, files, errors);
+      if (parameters.wantPhasePlane) {
+        throw UsageError("--quantities: the phase plane has no peaks of its own; choose d, v or a");
+      }
+      auto directoryRows = computePeaks(files, workDirectory, description, parameters);
+      rows.insert(rows.end(), directoryRows.begin(), directoryRows.end());
+    } catch (const FatalError& error) {
+      if (!several) throw;
+      errors << "qtv: " << error.what() << '\n';
+      status = 1;
+    }
+  }
+  switch (options.format) {
+    case PeaksFormat::Table: writePeakTable(rows, several, out); break;
+    case PeaksFormat::Csv: writePeakCsv(rows, out); break;
+    case PeaksFormat::Json: writePeakJson(rows, out); break;
+  }
+  return status;
+}
+
+}  // namespace qtv

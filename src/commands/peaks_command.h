@@ -1,0 +1,36 @@
+#pragma once
+// `qtv peaks`: the maximum, minimum, largest magnitude (each with its time) and RMS of the
+// histories a run would write, for one or many work directories, without writing any file.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "commands/extract_command.h"
+#include "commands/peak_table.h"
+#include "platform/platform.h"
+
+namespace qtv {
+
+enum class PeaksFormat { Table, Csv, Json };
+
+struct PeaksOptions {
+  std::vector<std::string> workDirectories;
+  ExtractOptions selection;  // its work directory is each of workDirectories in turn
+  PeaksFormat format = PeaksFormat::Table;
+};
+
+// The rows of one work directory: its chosen nodes in ascending order, for each the chosen
+// quantities (displacement, velocity, acceleration) and directions, from one pass over the
+// results files. The figures are those of the history lines a run would write.
+std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
+                                  const RunParameters& parameters);
+
+// Chooses the run parameters of every work directory as `qtv extract` does (the validation's
+// notices go to `notices`), then writes one table of all rows to `out`, with a directory column
+// when there are several. Of several work directories, one whose files cannot serve is
+// reported on `errors` in one line and left out of the table, and 1 is returned; otherwise 0.
+// Throws as runExtract does, and UsageError for the phase plane, which has no peaks of its own.
+int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, std::ostream& out,
+             std::ostream& errors);
+
+}  // namespace qtv

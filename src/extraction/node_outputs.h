@@ -1,0 +1,52 @@
+#pragma once
+// The two shapes of a pass's output: sinks that write files, made node by node and let go once
+// their group is in place, and sinks held in memory for the whole run.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "extraction/run_pass.h"
+
+namespace qtv {
+
+class NodeFilesOutput final : public PassOutput {
+ public:
+  // Makes the sink of a node whose files buffer `bufferLines` lines each.
+  using OpenNode = std::function<std::unique_ptr<NodeOutput>(std::int32_t node, std::size_t bufferLines)>;
+  NodeFilesOutput(std::size_t filesPerNode, OpenNode openNode)
+      : filesPerNode_(filesPerNode), openNode_(std::move(openNode)) {}
+
+  std::size_t filesPerNode() const override { return filesPerNode_; }
+  NodeOutput& openNode(std::int32_t node, std::size_t bufferLines) override {
+    return *group_.emplace_back(openNode_(node, bufferLines));
+  }
+  // A sink let go removes its temporary files unless they were put in place.
+  void closeGroup() override { group_.clear(); }
+
+ private:
+  std::size_t filesPerNode_;
+  OpenNode openNode_;
+  std::vector<std::unique_ptr<NodeOutput>> group_;
+};
+
+// Every node's sink kept, in the order of the nodes.
+template <typename Sink>
+class NodesInMemory final : public PassOutput {
+ public:
+  std::size_t filesPerNode() const override { return 0; }
+  NodeOutput& openNode(std::int32_t node, std::size_t) override { return sinks_.emplace_back(node); }
+
+  const std::deque<Sink>& sinks() const { return sinks_; }
+  std::vector<Sink> take() {
+    return {std::make_move_iterator(sinks_.begin()), std::make_move_iterator(sinks_.end())};
+  }
+
+ private:
+  std::deque<Sink> sinks_;  // a deque: the sinks stay where they are while more are added
+};
+
+}  // namespace qtv

@@ -1,0 +1,55 @@
+#pragma once
+// The one pass of a run: every output (history files, CSV files, peaks, plot series) is fed by
+// it, so grouping, the missing-record policy, progress and putting files in place are decided
+// here once and every output behaves alike.
+#include <cstddef>
+#include <cstdint>
+
+#include "extraction/extraction_pass.h"
+#include "extraction/extraction_plan.h"
+#include "extraction/node_sink.h"
+#include "input/results_files.h"
+
+namespace qtv {
+
+// One kind of output of a pass: it makes each node's sink.
+class PassOutput {
+ public:
+  virtual ~PassOutput() = default;
+  // Files a node's sink holds open while its group is read; 0 for an output held in memory.
+  virtual std::size_t filesPerNode() const = 0;
+  // The sink of `node`, whose files buffer `bufferLines` history lines each: its console lines
+  // written and its files created. Valid until closeGroup(). Throws FatalError.
+  virtual NodeOutput& openNode(std::int32_t node, std::size_t bufferLines) = 0;
+  // The nodes opened since the last call are complete and their files in place.
+  virtual void closeGroup() {}
+};
+
+// What a pass may hold at once. Nodes are taken in groups small enough for both limits.
+struct ExtractionBudget {
+  std::size_t blockBytes = kReadBlockBytes;         // one read of a results file
+  std::size_t bufferBytes = std::size_t{64} << 20;  // the output buffers of the open files
+  std::size_t openFiles = 1000;                     // output files open at once
+};
+
+struct ExtractionSummary {
+  std::uint64_t files = 0;  // output files completed
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+  std::uint64_t bytesToRead = 0;  // of the results files, over all groups
+};
+
+// Feeds every visited step of the plan's window to the sink of every chosen node, as if the
+// nodes were taken one after the other: the nodes are opened in the order of the plan, in
+// groups as large as the budget allows, each group read in one pass over the results files the
+// plan reads and its files put in place together. A record missing
+// from a results file (known from the files' sizes before anything is read) ends the run where
+// the walk of that node would reach it: the nodes before it are complete and in place, the
+// failing node is opened (its console lines come) but none of its files replaces an old one,
+// and the FatalError names the file, node and step. An output held in memory learns of the
+// missing record before anything is read. Any error throws; no old file is lost and no
+// temporary stays.
+ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, PassOutput& output,
+                          const ExtractionBudget& budget = {}, PassProgress* progress = nullptr);
+
+}  // namespace qtv

@@ -1,0 +1,45 @@
+#include "outputs/node_history.h"
+
+#include <memory>
+
+#include "extraction/extraction_plan.h"
+#include "outputs/node_csv_file.h"
+#include "outputs/node_history_files.h"
+#include "outputs/node_messages.h"
+#include "extraction/node_outputs.h"
+#include "input/work_directory.h"
+#include "text/number_text.h"
+
+namespace qtv {
+
+ExtractionSummary extractNodeHistories(ExtractionContext& context) {
+  const ExtractionPlan plan(context.description, context.parameters);
+  Console* console = context.nodeLines ? &context.console : nullptr;
+  StepTimeField timeField;
+  NodeFilesOutput::OpenNode openNode;
+  std::size_t filesPerNode = 1;
+  if (context.format == FileFormat::History) {
+    filesPerNode = plan.historiesPerNode();
+    openNode = [&](std::int32_t node, std::size_t bufferLines) {
+      const NodeFilesRequest request{context.files, context.historyDirectory, plan,     bufferLines,
+                                     console,       context.romanian,         timeField};
+      return std::make_unique<NodeHistoryFiles>(request, node);
+    };
+  } else {
+    // The node's line, its file and its working line, as a history file's are shown.
+    openNode = [&](std::int32_t node, std::size_t bufferLines) {
+      if (console != nullptr) console->writeLine(nodeLine(context.romanian, integerText(node)));
+      auto file = std::make_unique<NodeCsvFile>(
+          context.files, workDirectoryFile(context.historyDirectory, csvFileName(node)), plan, bufferLines);
+      if (console != nullptr) {
+        console->writeLine("    " + file->path());
+        console->writeLine(workingForNodeLine(context.romanian, node));
+      }
+      return file;
+    };
+  }
+  NodeFilesOutput output(filesPerNode, openNode);
+  return runPass(plan, context.results, output, context.budget, context.progress);
+}
+
+}  // namespace qtv

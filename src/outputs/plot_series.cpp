@@ -1,0 +1,197 @@
+#include "outputs/plot_series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "extraction/extraction_plan.h"
+#include "extraction/node_outputs.h"
+#include "input/results_files.h"
+#include "text/direction_text.h"
+#include "text/float_bits.h"
+#include "text/number_text.h"
+
+namespace qtv {
+namespace {
+
+constexpr std::size_t kBytesPerColumn = 16;  // two points of two floats
+constexpr std::size_t kMinColumns = 16;
+
+// Which column a step's time falls in.
+class Columns {
+ public:
+  Columns(double x0, double x1, std::size_t count)
+      : x0_(x0), scale_(x1 > x0 ? static_cast<double>(count) / (x1 - x0) : 0), last_(count - 1) {}
+  std::size_t of(float time) const {
+    const double at = (static_cast<double>(time) - x0_) * scale_;
+    return at > 0 ? std::min(static_cast<std::size_t>(at), last_) : 0;
+  }
+
+ private:
+  double x0_, scale_;
+  std::size_t last_;
+};
+
+// One line being reduced, column after column.
+class LineReducer {
+ public:
+  explicit LineReducer(bool phasePlane) : phasePlane_(phasePlane) {}
+
+  void add(std::size_t column, float x, float y) {
+    if (column != column_ || step_ == 0) {
+      flush();
+      column_ = column;
+    }
+    const Point point{x, y, step_++};
+    if (!phasePlane_) line_.statistics.add(x, y);
+    if (!isFiniteValue(x) || !isFiniteValue(y)) {
+      ++line_.notFinite;
+      if (!notFinite_) notFinite_ = point;
+    } else if (phasePlane_) {
+      if (!low_) low_ = point;  // the first
+      high_ = point;            // the last
+    } else {
+      if (!low_ || y < low_->y) low_ = point;
+      if (!high_ || y > high_->y) high_ = point;
+    }
+  }
+
+  PlotLine take(std::string label) {
+    flush();
+    line_.label = std::move(label);
+    line_.x.shrink_to_fit();
+    line_.y.shrink_to_fit();
+    return std::move(line_);
+  }
+
+ private:
+  struct Point {
+    float x, y;
+    std::uint64_t step;
+  };
+
+  // The column's points in step order.
+  void flush() {
+    std::optional<Point> points[] = {low_, high_, notFinite_};
+    std::sort(std::begin(points), std::end(points), [](const auto& a, const auto& b) {
+      return a && (!b || a->step < b->step);
+    });
+    std::uint64_t lastStep = ~std::uint64_t{0};
+    for (const auto& point : points) {
+      if (!point || point->step == lastStep) continue;
+      line_.x.push_back(point->x);
+      line_.y.push_back(point->y);
+      lastStep = point->step;
+    }
+    low_ = high_ = notFinite_ = std::nullopt;
+  }
+
+  bool phasePlane_;
+  PlotLine line_;
+  std::size_t column_ = 0;
+  std::uint64_t step_ = 0;
+  std::optional<Point> low_, high_, notFinite_;
+};
+
+// The panels of a plan in the order they are drawn.
+struct PanelKind {
+  Quantity quantity;
+  const char* title;
+  const char* xLabel;
+};
+constexpr PanelKind kPanels[] = {{Quantity::Displacement, "displacement", "time (s)"},
+                                 {Quantity::Velocity, "velocity", "time (s)"},
+                                 {Quantity::Acceleration, "acceleration", "time (s)"},
+                                 {Quantity::PhasePlane, "phase plane: velocity against displacement", "displacement"}};
+
+// The lines of one node: for every wanted panel, one per chosen direction.
+class NodePlotLines final : public NodeOutput {
+ public:
+  NodePlotLines(std::int32_t node, const ExtractionPlan& plan, const Columns& columns)
+      : node_(node), plan_(plan), columns_(columns) {
+    for (const PanelKind& panel : kPanels) {
+      if (!plan.wants(panel.quantity)) continue;
+      panels_.push_back(panel.quantity);
+      for (std::size_t d = 0; d < plan.directions.size(); ++d) {
+        lines_.emplace_back(panel.quantity == Quantity::PhasePlane);
+      }
+    }
+  }
+
+  void takeStep(const NodeStep& step) override {
+    const std::size_t column = columns_.of(step.stepTime);
+    std::size_t line = 0;
+    for (const Quantity quantity : panels_) {
+      for (const std::size_t d : plan_.directions) {
+        if (quantity == Quantity::PhasePlane) {
+          lines_[line++].add(column, step.displacement(d), step.velocity(d));
+        } else {
+          lines_[line++].add(column, step.stepTime, step.value(quantity, d));
+        }
+      }
+    }
+  }
+
+  // Moves the node's lines of the panel into it.
+  void takeLines(std::size_t panelIndex, PlotPanel& panel) {
+    const std::size_t first = panelIndex * plan_.directions.size();
+    for (std::size_t d = 0; d < plan_.directions.size(); ++d) {
+      panel.lines.push_back(lines_[first + d].take("node " + integerText(node_) + ' ' +
+                                                   directionLetter(static_cast<int>(plan_.directions[d]) + 1)));
+    }
+  }
+
+ private:
+  std::int32_t node_;
+  const ExtractionPlan& plan_;
+  const Columns& columns_;
+  std::vector<Quantity> panels_;
+  std::vector<LineReducer> lines_;  // panel after panel, direction after direction
+};
+
+class PlotLinesOutput final : public PassOutput {
+ public:
+  PlotLinesOutput(const ExtractionPlan& plan, const Columns& columns) : plan_(plan), columns_(columns) {}
+  std::size_t filesPerNode() const override { return 0; }
+  NodeOutput& openNode(std::int32_t node, std::size_t) override {
+    return *nodes_.emplace_back(std::make_unique<NodePlotLines>(node, plan_, columns_));
+  }
+
+  PlotFigure figure() {
+    PlotFigure figure;
+    for (const PanelKind& kind : kPanels) {
+      if (!plan_.wants(kind.quantity)) continue;
+      PlotPanel& panel = figure.panels.emplace_back(
+          PlotPanel{kind.title, kind.xLabel, kind.quantity != Quantity::PhasePlane, {}});
+      for (const auto& node : nodes_) node->takeLines(figure.panels.size() - 1, panel);
+    }
+    return figure;
+  }
+
+ private:
+  const ExtractionPlan& plan_;
+  const Columns& columns_;
+  std::vector<std::unique_ptr<NodePlotLines>> nodes_;
+};
+
+}  // namespace
+
+std::size_t plotColumns(std::size_t wanted, std::size_t lines) {
+  const std::size_t affordable = kPlotSeriesBytes / (std::max<std::size_t>(lines, 1) * kBytesPerColumn);
+  return std::max(std::min(wanted, affordable), kMinColumns);
+}
+
+PlotFigure readPlotFigure(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
+                          const RunParameters& parameters, std::size_t columns, PassProgress* progress) {
+  const ExtractionPlan plan(description, parameters);
+  const Columns cut(plan.window.stepTime(plan.window.firstStep()), parameters.tEnd,
+                    plotColumns(columns, plan.nodes.size() * plan.historiesPerNode()));
+  ResultsFiles results(files, workDirectory, description.dofPerNode);
+  PlotLinesOutput output(plan, cut);
+  runPass(plan, results, output, {}, progress);
+  return output.figure();
+}
+
+}  // namespace qtv

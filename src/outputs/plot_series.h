@@ -1,0 +1,34 @@
+#pragma once
+// The chosen histories as the lines of a plot, reduced while they are read so that memory
+// follows the picture, not the number of steps: the window's time is cut into columns, and of
+// each column a line keeps its lowest and its highest point (in step order, with their own
+// times), so a polyline through them covers the pixels the whole line covers when a column is
+// no wider than a pixel. A column of one or two steps keeps them all. The phase plane keeps the
+// first and the last point of each column. Of the values that are not finite each column keeps
+// the first (the painter marks where they lie) and the line counts them all.
+#include <cstddef>
+#include <string>
+
+#include "extraction/extraction_pass.h"
+#include "outputs/plot_figure.h"
+#include "extraction/run_parameters.h"
+#include "input/analysis_description.h"
+#include "platform/file_system.h"
+
+namespace qtv {
+
+// What the reduced lines of a figure may take: 16 bytes a column of a line.
+inline constexpr std::size_t kPlotSeriesBytes = std::size_t{96} << 20;
+
+// The columns each line is cut into: `wanted` (the width of the picture, or more for zooming
+// in), fewer when that many columns of `lines` lines would exceed kPlotSeriesBytes, at least 16.
+std::size_t plotColumns(std::size_t wanted, std::size_t lines);
+
+// One panel per wanted quantity in the order displacement, velocity, acceleration, phase plane
+// (velocity against displacement); in each, one line per chosen node (in the order of the
+// selection) and chosen direction, labelled "node 12 x"; from the run's one pass over the work
+// directory's results files. Throws FatalError naming a file that cannot serve.
+PlotFigure readPlotFigure(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
+                          const RunParameters& parameters, std::size_t columns, PassProgress* progress = nullptr);
+
+}  // namespace qtv

@@ -1,0 +1,242 @@
+#include "ui/qt/qt_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringListModel>
+#include <algorithm>
+
+#include "ui/qt/qt_group_frame.h"
+#include "ui/qt/qt_list_box.h"
+#include "ui/qt/qt_static_text.h"
+
+#include "text/fixed_text.h"
+
+namespace qtv {
+
+namespace {
+
+// value * unit / divisor, rounded to the nearest pixel.
+
+// Control texts are single-byte characters.
+QString controlText(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string fieldOf(const QString& text, std::size_t fieldLength) {
+  return fixedField(text.toLatin1().toStdString(), fieldLength);
+}
+
+}  // namespace
+
+QRect DialogBaseUnits::toPixels(int x, int y, int width, int height) const {
+  return {scaled(x, charWidth, 4), scaled(y, charHeight, 8), scaled(width, charWidth, 4),
+          scaled(height, charHeight, 8)};
+}
+
+DialogBaseUnits dialogBaseUnits(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int alphabetWidth =
+      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {(alphabetWidth + 26) / 52, metrics.height()};
+}
+
+QFont dialogFont(const DialogTemplate& dialogTemplate) {
+  // Font matching falls back to the nearest sans-serif when the template's font is missing.
+  QFont font(controlText(dialogTemplate.fontName), dialogTemplate.fontPointSize);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+QtDialog::QtDialog(ListSelectionParser parser) : parser_(std::move(parser)) {}
+
+// The handlers go before the widgets whose signals could still reach them.
+QtDialog::~QtDialog() { release(); }
+
+bool QtDialog::open(const DialogTemplate& dialogTemplate) {
+  release();
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
+
+  dialog_ = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  dialog_->setWindowTitle(controlText(dialogTemplate.caption));
+  const QFont font = dialogFont(dialogTemplate);
+  dialog_->setFont(font);
+  const DialogBaseUnits units = dialogBaseUnits(font);
+  dialog_->setFixedSize(units.toPixels(0, 0, dialogTemplate.width, dialogTemplate.height).size());
+
+  QWidget* previousTabStop = nullptr;
+  for (const ControlTemplate& control : dialogTemplate.controls) {
+    QWidget* widget = createControl(control);
+    widget->setGeometry(units.toPixels(control.x, control.y, control.width, control.height));
+    controls_.push_back({control.id, widget});
+    if (widget->focusPolicy() & Qt::TabFocus) {
+      if (previousTabStop != nullptr) QWidget::setTabOrder(previousTabStop, widget);
+      previousTabStop = widget;
+    }
+  }
+  // A frame stays behind the controls it surrounds, wherever it stands in the template.
+  for (const auto& [id, widget] : controls_) {
+    if (dynamic_cast<QtGroupFrame*>(widget) != nullptr) widget->lower();
+  }
+  return true;
+}
+
+QWidget* QtDialog::createControl(const ControlTemplate& control) {
+  QDialog* dialog = dialog_.get();
+  const QString caption = controlText(control.caption);
+  const int id = control.id;
+  switch (control.kind) {
+    case ControlKind::PushButton: {
+      auto* button = new QPushButton(caption, dialog);
+      button->setDefault(control.defaultButton);
+      // The button's id is the result of run modal; Escape and the close box reject (Cancel).
+      QObject::connect(button, &QPushButton::clicked, dialog, [dialog, id] { dialog->done(id); });
+      return button;
+    }
+    case ControlKind::StaticText: {
+      // A one-line label beside an edit box stands level with the box's text, which the box
+      // centres vertically; texts of several lines start at the top.
+      const bool oneLine = !control.wraps && !control.sunkenBorder;
+      auto* label = new QtStaticText(caption, Qt::AlignLeft | (oneLine ? Qt::AlignVCenter : Qt::AlignTop), dialog);
+      if (control.sunkenBorder) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      return label;
+    }
+    case ControlKind::EditBox: {
+      auto* edit = new QLineEdit(caption, dialog);
+      // textEdited: the user's edits only, not setText.
+      QObject::connect(edit, &QLineEdit::textEdited, dialog, [this, id] { userChanged(id); });
+      return edit;
+    }
+    case ControlKind::ListBox: {
+      auto* view = new QtListBox(parser_, dialog);
+      QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, dialog,
+                       [this, id](const QItemSelection& selected, const QItemSelection& deselected) {
+                         ItemSelection& selection = selections_[id];
+                         // Rows of a list being replaced lie beyond the new count: skipped.
+                         const auto mark = [&selection](const QItemSelection& ranges, bool state) {
+                           for (const QItemSelectionRange& range : ranges)
+                             for (int row = range.top(); row <= range.bottom(); ++row)
+                               if (static_cast<std::size_t>(row) < selection.itemCount())
+                                 selection.set(static_cast<std::size_t>(row), state);
+                         };
+                         mark(deselected, false);
+                         mark(selected, true);
+                         if (!fillingList_) userChanged(id);
+                       });
+      view->setClearedUnseenHandler([this, id] {
+        ItemSelection& selection = selections_[id];
+        selection.reset(selection.itemCount());
+      });
+      return view;
+    }
+    case ControlKind::GroupBox:
+      return new QtGroupFrame(caption, dialog);
+    case ControlKind::CheckBox: {
+      auto* box = new QCheckBox(caption, dialog);
+      // clicked: the user's clicks (mouse or space bar) only, not setChecked.
+      QObject::connect(box, &QCheckBox::clicked, dialog, [this, id] { userChanged(id); });
+      return box;
+    }
+  }
+  return new QWidget(dialog);
+}
+
+void QtDialog::userChanged(int controlId) {
+  const auto handler = handlers_.find(controlId);
+  if (handler != handlers_.end() && handler->second) handler->second(controlId);
+}
+
+QWidget* QtDialog::control(int controlId) const {
+  if (controlId == kNoControlId) return nullptr;
+  const auto found = std::find_if(controls_.begin(), controls_.end(),
+                                  [controlId](const Control& control) { return control.id == controlId; });
+  return found == controls_.end() ? nullptr : found->widget;
+}
+
+QWidget* QtDialog::controlAt(std::size_t index) const {
+  return index < controls_.size() ? controls_[index].widget : nullptr;
+}
+
+QtListBox* QtDialog::list(int listId) const { return dynamic_cast<QtListBox*>(control(listId)); }
+
+void QtDialog::setHandler(int controlId, ControlHandler handler) { handlers_[controlId] = std::move(handler); }
+
+void QtDialog::setText(int controlId, std::string_view text) {
+  QString shown = controlText(withoutTrailingBlanks(text));
+  QWidget* widget = control(controlId);
+  if (auto* label = dynamic_cast<QtStaticText*>(widget)) {
+    // A static text separates its lines with a lone CR.
+    label->setWholeText(shown.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(shown);
+  }
+}
+
+void QtDialog::setChecked(int controlId, bool checked) {
+  if (auto* box = qobject_cast<QCheckBox*>(control(controlId))) box->setChecked(checked);
+}
+
+void QtDialog::setEnabled(int controlId, bool enabled) {
+  if (QWidget* widget = control(controlId)) widget->setEnabled(enabled);
+}
+
+void QtDialog::setItemCount(int listId, std::int32_t n) {
+  QtListBox* view = list(listId);
+  if (view == nullptr) return;
+  fillingList_ = true;
+  view->setItemCount(std::max<std::int32_t>(n, 0));
+  fillingList_ = false;
+  selections_[listId].reset(static_cast<std::size_t>(std::max<std::int32_t>(n, 0)));
+}
+
+void QtDialog::setItemText(int listId, std::int32_t position, std::string_view text) {
+  QtListBox* view = list(listId);
+  if (view == nullptr || position < 1 || position > view->items()->rowCount()) return;
+  fillingList_ = true;
+  // The item shows its text as given, without the blanks that pad its field.
+  view->setItemText(position - 1, controlText(withoutTrailingBlanks(text)));
+  fillingList_ = false;
+}
+
+int QtDialog::runModal() {
+  if (!dialog_) return kDialogFailed;
+  const int result = dialog_->exec();
+  return result == QDialog::Rejected ? kDialogCancel : result;
+}
+
+void QtDialog::release() {
+  handlers_.clear();
+  dialog_.reset();
+  controls_.clear();
+  selections_.clear();
+}
+
+std::string QtDialog::getText(int controlId, std::size_t fieldLength) {
+  const auto* edit = qobject_cast<QLineEdit*>(control(controlId));
+  return fieldOf(edit == nullptr ? QString() : edit->text(), fieldLength);
+}
+
+bool QtDialog::getChecked(int controlId) {
+  const auto* box = qobject_cast<QCheckBox*>(control(controlId));
+  return box != nullptr && box->isChecked();
+}
+
+std::int32_t QtDialog::getSelectedItem(int listId, std::int32_t k) {
+  const QtListBox* view = list(listId);
+  if (view == nullptr || k < 1) return 0;
+  return selections_[listId].selectedItem(k);
+}
+
+std::string QtDialog::getItemText(int listId, std::int32_t position, std::size_t fieldLength) {
+  const QtListBox* view = list(listId);
+  const QStringListModel* model = view == nullptr ? nullptr : view->items();
+  if (model == nullptr || position < 1 || position > model->rowCount()) return fixedField("", fieldLength);
+  return fieldOf(model->data(model->index(position - 1)).toString(), fieldLength);
+}
+
+}  // namespace qtv

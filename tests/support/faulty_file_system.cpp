@@ -1,0 +1,155 @@
+#include "faulty_file_system.h"
+
+#include <cerrno>
+
+namespace qtv {
+
+namespace {
+
+class FaultyReadableFile final : public ReadableFile {
+ public:
+  FaultyReadableFile(FaultyFileSystem& files, std::unique_ptr<ReadableFile> target)
+      : files_(files), target_(std::move(target)) {}
+  std::uint64_t size() const override { return target_->size(); }
+  FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
+    const FileError error = files_.injected(FileCall::Read);
+    if (error == kShortRead) return target_->read(offset, out.first(out.size() / 2), bytesRead);
+    if (error != 0) {
+      bytesRead = 0;
+      return error;
+    }
+    return target_->read(offset, out, bytesRead);
+  }
+  void adviseSequential(std::uint64_t offset, std::uint64_t length) override {
+    target_->adviseSequential(offset, length);
+  }
+
+ private:
+  FaultyFileSystem& files_;
+  std::unique_ptr<ReadableFile> target_;
+};
+
+class FaultyWritableFile final : public WritableFile {
+ public:
+  FaultyWritableFile(FaultyFileSystem& files, std::unique_ptr<WritableFile> target, std::string path)
+      : files_(files), target_(std::move(target)), path_(std::move(path)) {}
+  FileError append(std::span<const char> data) override {
+    if (const FileError error = files_.injected(FileCall::Append)) return error;
+    return target_->append(data);
+  }
+  void startWritingOut() override {
+    files_.record("write out " + path_);
+    target_->startWritingOut();
+  }
+  FileError sync() override {
+    files_.record("sync " + path_);
+    if (const FileError error = files_.injected(FileCall::Sync)) return error;
+    return target_->sync();
+  }
+  FileError close() override {
+    files_.record("close " + path_);
+    // A failed close still closes, as close(2) does.
+    const FileError closed = target_->close();
+    if (const FileError error = files_.injected(FileCall::Close)) return error;
+    return closed;
+  }
+
+ private:
+  FaultyFileSystem& files_;
+  std::unique_ptr<WritableFile> target_;
+  std::string path_;
+};
+
+}  // namespace
+
+void FaultyFileSystem::fail(FileCall call, int nth, FileError error, bool persisting) {
+  faults_.push_back({call, nth, error, persisting});
+}
+
+FileError FaultyFileSystem::injected(FileCall call) {
+  const int number = ++counts_[static_cast<std::size_t>(call)];
+  for (const Fault& fault : faults_) {
+    if (fault.call == call && (number == fault.nth || (fault.persisting && number > fault.nth))) {
+      return fault.error;
+    }
+  }
+  return 0;
+}
+
+FileError FaultyFileSystem::status(const std::string& path, FileStatus& status) {
+  if (const FileError error = injected(FileCall::Status)) return error;
+  return target_.status(path, status);
+}
+
+FileError FaultyFileSystem::readSmallFile(const std::string& path, std::size_t limit,
+                                          std::string& contents) {
+  const FileError error = injected(FileCall::ReadSmallFile);
+  if (error == kShortRead) {
+    if (const FileError read = target_.readSmallFile(path, limit, contents)) return read;
+    contents.resize(contents.size() / 2);
+    return 0;
+  }
+  if (error != 0) return error;
+  return target_.readSmallFile(path, limit, contents);
+}
+
+FileError FaultyFileSystem::openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) {
+  if (const FileError error = injected(FileCall::OpenForReading)) return error;
+  std::unique_ptr<ReadableFile> opened;
+  if (const FileError error = target_.openForReading(path, opened)) return error;
+  file = std::make_unique<FaultyReadableFile>(*this, std::move(opened));
+  return 0;
+}
+
+FileError FaultyFileSystem::createTemporaryFile(const std::string& pathPrefix, std::string& path,
+                                                std::unique_ptr<WritableFile>& file) {
+  if (const FileError error = injected(FileCall::CreateTemporaryFile)) return error;
+  std::unique_ptr<WritableFile> created;
+  if (const FileError error = target_.createTemporaryFile(pathPrefix, path, created)) return error;
+  record("create " + path);
+  file = std::make_unique<FaultyWritableFile>(*this, std::move(created), path);
+  return 0;
+}
+
+FileError FaultyFileSystem::rename(const std::string& from, const std::string& to) {
+  record("rename " + from + " " + to);
+  if (const FileError error = injected(FileCall::Rename)) return error;
+  return target_.rename(from, to);
+}
+
+FileError FaultyFileSystem::renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                                           std::size_t& renamed) {
+  record("rename together");
+  FileError error = 0;
+  for (renamed = 0; renamed < renames.size(); ++renamed) {
+    if ((error = rename(renames[renamed].first, renames[renamed].second)) != 0) break;
+  }
+  record("end together");
+  return error;
+}
+
+FileError FaultyFileSystem::remove(const std::string& path) {
+  record("remove " + path);
+  if (const FileError error = injected(FileCall::Remove)) return error;
+  return target_.remove(path);
+}
+
+FileError FaultyFileSystem::setModeAndOwner(const std::string& path, const FileStatus& like) {
+  record("mode " + path);
+  if (const FileError error = injected(FileCall::SetModeAndOwner)) return error;
+  return target_.setModeAndOwner(path, like);
+}
+
+FileError FaultyFileSystem::syncDirectory(const std::string& path) {
+  record("sync directory " + path);
+  if (const FileError error = injected(FileCall::SyncDirectory)) return error;
+  return target_.syncDirectory(path);
+}
+
+FileError FaultyFileSystem::syncFileSystem(const std::string& path) {
+  record("sync file system " + path);
+  if (const FileError error = injected(FileCall::SyncFileSystem)) return error;
+  return target_.syncFileSystem(path);
+}
+
+}  // namespace qtv

@@ -15,7 +15,10 @@
 #include "commands/progress_line.h"
 #include "commands/run.h"
 #include "input/work_directory.h"
+#include "extraction/step_window.h"
 #include "platform/program_end.h"
+#include "text/decimal_text.h"
+#include "text/number_text.h"
 #include "text/printable_text.h"
 
 namespace qtv {
@@ -126,7 +129,18 @@ constexpr Choice kQuantities[] = {{"displacement", "d", IDC_DISPLACEMENT},
                                   {"phase", "p", IDC_PHASE_PLANE}};
 constexpr Choice kDirections[] = {{"x", "x", IDC_DOF_X}, {"y", "y", IDC_DOF_Y}, {"z", "z", IDC_DOF_Z}};
 
+// A number option's text is typed into its box only when it is, as a whole, a number of the
+// option's kind: the box would read "2,5" as 2.5, "abc" as 0 and "2.5s" as 2.5 without a word.
+void requireNumber(std::string_view option, const std::optional<std::string>& text, bool integer) {
+  if (!text || (integer ? isWholeInteger(*text) : isWholeDecimal(*text))) return;
+  throw UsageError(printableText(std::string(option) + ": '" + *text + "' is not " +
+                                 (integer ? "a whole number" : "a number")));
+}
+
 DialogScript userActions(const ExtractOptions& options, const AnalysisDescription& description) {
+  requireNumber("--start", options.start, false);
+  requireNumber("--end", options.end, false);
+  requireNumber("--every", options.every, true);
   DialogScript script;
   if (options.start) script.push_back(user::ReplaceText{IDC_START_TIME, *options.start});
   if (options.end) script.push_back(user::ReplaceText{IDC_END_TIME, *options.end});
@@ -168,6 +182,12 @@ AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParame
     obtainRunParameters(platform, description, parameters);
   } catch (const UsageError& error) {
     throw UsageError(std::string("--nodes: ") + error.what());  // only the node text can be refused here
+  }
+  // A window without a step would make empty histories that look like a run's.
+  const StepWindow window(parameters.tStart, parameters.tEnd, description.DT, parameters.stepFrequency);
+  if (window.isEmpty()) {
+    throw UsageError("--start, --end: the window from " + readableText(parameters.tStart) + " to " +
+                     readableText(parameters.tEnd) + " holds no step");
   }
   return description;
 }

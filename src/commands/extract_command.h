@@ -37,7 +37,8 @@ struct ExtractOptions {
 
 // Plays the options into a scripted dialog and validates the choices as an interactive run
 // does, its notices going to `console`: the description read and the parameters of the run.
-// Throws as runExtract does.
+// A --start, --end or --every that is not wholly a number of its kind, and a window that holds
+// no step, are usage errors. Throws as runExtract does.
 AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
                                         FileSystem& files, std::ostream& errors);
 

@@ -79,9 +79,9 @@ TEST(ExtractCommand, TheDefaultDirectionIsTheLastOneTheModelHas) {
 TEST(ExtractCommand, TimeWindowAndStepFrequencyAreTypedIntoTheForm) {
   WorkDirectoryFixture work;
   work.writeCase(fiveNodes());
-  Extract extract({work.path(), "2", "0.1", "1d-1abc", "2", "d", "x"});
+  Extract extract({work.path(), "2", "0.1", "1d-1", "2", "d", "x"});
   EXPECT_EQ(extract.run(), 0);
-  // End Time reads as 0.1 (the conversion stops at "abc"): step 1 only, step 3 lies beyond it.
+  // End Time reads as 0.1 (the dialog's D exponent): step 1 only, step 3 lies beyond it.
   EXPECT_EQ(work.readText("2x.dep"), "  0.1000000       2.265625    \r\n");
 }
 
@@ -124,6 +124,84 @@ TEST(ExtractCommand, ChoicesTheDialogRefusesEndWithStatusTwoAndNoFile) {
 // must hold the records: a model whose nodes are all restrained is refused for its empty
 // selection, whatever its results hold; a run of accelerations alone never needs a record of
 // u01.unf.
+// A number option takes only a text that is, as a whole, a number of its kind: the dialog's
+// box would read "2,5" as 2.5, "abc" as 0 and "2.5s" as 2.5 without a word.
+TEST(ExtractCommand, NumberOptionsTakeWholeNumbersOfTheirKindOnly) {
+  WorkDirectoryFixture work;
+  work.writeCase(fiveNodes());
+  const std::string oldText = "old line\r\n";
+  const struct {
+    std::optional<std::string> start, end, every;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {"0.1", "0.4", "2", ""},
+      {" 1e-1", "4D-1", "+1", ""},
+      {".1", "0.40", "007", ""},
+      {"abc", {}, {}, "--start: 'abc' is not a number"},
+      {"2,5", {}, {}, "--start: '2,5' is not a number"},
+      {"0.2s", {}, {}, "--start: '0.2s' is not a number"},
+      {"", {}, {}, "--start: '' is not a number"},
+      {{}, "abc", {}, "--end: 'abc' is not a number"},
+      {{}, "0,4", {}, "--end: '0,4' is not a number"},
+      {{}, "1e", {}, "--end: '1e' is not a number"},
+      {{}, "inf", {}, "--end: 'inf' is not a number"},
+      {{}, {}, "2.5", "--every: '2.5' is not a whole number"},
+      {{}, {}, "2.0", "--every: '2.0' is not a whole number"},
+      {{}, {}, "1e1", "--every: '1e1' is not a whole number"},
+      {{}, {}, "two", "--every: 'two' is not a whole number"},
+      {"\x1b[2J", {}, {}, "--start: '\\x1b[2J' is not a number"},  // the user's text escaped
+  };
+  for (const auto& c : cases) {
+    work.writeText("2z.dep", oldText);
+    Extract extract({work.path(), "2", c.start, c.end, c.every, std::nullopt, std::nullopt});
+    if (c.message.empty()) {
+      EXPECT_EQ(extract.run(), 0) << c.start.value_or("") << c.end.value_or("") << c.every.value_or("");
+      EXPECT_NE(work.readText("2z.dep"), oldText);
+      continue;
+    }
+    try {
+      extract.run();
+      ADD_FAILURE() << c.message;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+    EXPECT_TRUE(extract.console.lines.empty()) << c.message;
+    EXPECT_EQ(work.readText("2z.dep"), oldText) << c.message;
+  }
+}
+
+// A window that holds no step is refused before any file is touched: an old history file keeps
+// its lines, and no new one appears.
+TEST(ExtractCommand, AWindowWithoutAStepIsRefusedBeforeAnyFileIsTouched) {
+  WorkDirectoryFixture work;
+  work.writeCase(fiveNodes());
+  const std::string oldText = "old line\r\n";
+  const struct {
+    std::string start, end;
+    std::string message;
+  } cases[] = {
+      {"0.3", "0.2", "--start, --end: the window from 0.3 to 0.2 holds no step"},
+      {"0.35", "0.29", "--start, --end: the window from 0.35 to 0.29 holds no step"},
+      {"0.25", "-1", "--start, --end: the window from 0.25 to -1 holds no step"},
+  };
+  for (const auto& c : cases) {
+    work.writeText("2z.dep", oldText);
+    Extract extract({work.path(), "2,3", c.start, c.end, std::nullopt, std::nullopt, std::nullopt});
+    try {
+      extract.run();
+      ADD_FAILURE() << c.message;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+    EXPECT_EQ(work.readText("2z.dep"), oldText);
+    EXPECT_EQ(work.historyFiles(), std::vector<std::string>{"2z.dep"});
+  }
+  // The window of one step, at its edge, still holds it.
+  Extract oneStep({work.path(), "2", "0.3", "0.3", std::nullopt, std::nullopt, std::nullopt});
+  EXPECT_EQ(oneStep.run(), 0);
+  EXPECT_EQ(work.readText("2z.dep").size(), HistoryFile::kLineLength);
+}
+
 TEST(ExtractCommand, ChoicesComeBeforeTheResultsAndOnlyWhatIsReadIsChecked) {
   WorkDirectoryFixture allRestrained;
   allRestrained.writeCase(CaseShape{.restrainedNodes = {1, 2, 3}, .storedSteps = 0});

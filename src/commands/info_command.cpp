@@ -12,17 +12,27 @@
 namespace qtv {
 namespace {
 
+// The ranges of a node set are listed up to this many characters, so that its line stays
+// readable (under 200 characters); the full lists are in --json.
+constexpr std::size_t kMostRangeCharacters = 120;
+
 struct NodeSet {
   std::int64_t count = 0;
-  std::string ranges;  // "1-4, 9"
+  std::string ranges;        // "1-4, 9"
+  std::int64_t unlisted = 0;  // the nodes of the ranges that did not fit into `ranges`
 
   // Adds first..last, which lie above every node added before.
   void add(std::int64_t first, std::int64_t last) {
     if (last < first) return;
     count += last - first + 1;
+    std::string range = std::to_string(first);
+    if (last > first) range += '-' + std::to_string(last);
+    if (unlisted > 0 || ranges.size() + range.size() > kMostRangeCharacters) {
+      unlisted += last - first + 1;
+      return;
+    }
     if (!ranges.empty()) ranges += ", ";
-    ranges += std::to_string(first);
-    if (last > first) ranges += '-' + std::to_string(last);
+    ranges += range;
   }
 };
 
@@ -52,7 +62,11 @@ std::pair<NodeSet, NodeSet> restrainedAndOffered(const AnalysisDescription& d) {
 
 void writeNodeSet(std::string_view label, const NodeSet& set, std::ostream& out) {
   out << label << std::to_string(set.count);
-  if (set.count > 0) out << " (" << set.ranges << ')';
+  if (set.count > 0) {
+    out << " (" << set.ranges;
+    if (set.unlisted > 0) out << ", … and " << set.unlisted << " more";
+    out << ')';
+  }
   out << '\n';
 }
 
@@ -106,8 +120,8 @@ void writeInfoSummary(const std::string& workDirectory, const AnalysisDescriptio
   out << "Work directory: " << workDirectory << '\n'
       << "Nodes: " << integerText(d.nodeCount) << '\n'
       << "Degrees of freedom per node: " << integerText(d.dofPerNode) << '\n'
-      << "DT: " << shortestText(d.DT) << '\n'
-      << "TT: " << shortestText(d.TT) << '\n'
+      << "DT: " << readableText(d.DT) << '\n'
+      << "TT: " << readableText(d.TT) << '\n'
       << "Steps: " << std::to_string(std::int64_t{d.stepCount} - 1) << " (stepCount "
       << integerText(d.stepCount) << ")\n";
   const auto [restrained, offered] = restrainedAndOffered(d);

@@ -82,7 +82,7 @@ TEST(InfoCommand, SummaryEdgeCases) {
             "Work directory: /w\n"
             "Nodes: 3\n"
             "Degrees of freedom per node: 0\n"
-            "DT: 5e-04\n"
+            "DT: 0.0005\n"
             "TT: 0\n"
             "Steps: -2147483649 (stepCount -2147483648)\n"
             "Restrained nodes: 0\n"
@@ -94,6 +94,36 @@ TEST(InfoCommand, SummaryEdgeCases) {
   const std::string summary = summaryOf(single);
   EXPECT_NE(summary.find("Restrained nodes: 3 (2, 4, 6)\n"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Nodes offered for selection: 3 (1, 3, 5)\n"), std::string::npos) << summary;
+}
+
+// DT and TT read as the history files show times: no float artefacts.
+TEST(InfoCommand, TimesReadAsTheHistoryFilesShowThem) {
+  AnalysisDescription d = sampleDescription();
+  d.DT = 0.005f;
+  d.TT = 0.1f;  // 0.099999994 as a float
+  const std::string summary = summaryOf(d);
+  EXPECT_NE(summary.find("DT: 0.005\nTT: 0.1\n"), std::string::npos) << summary;
+}
+
+// A model that restrains every sixth node: the lists are cut, the line says how many nodes it
+// leaves out, and no line reaches 200 characters; --json keeps every node.
+TEST(InfoCommand, LongNodeListsAreCutAndSayHowManyMore) {
+  AnalysisDescription d = sampleDescription();
+  d.nodeCount = 6000;
+  d.restraintCode.clear();
+  for (std::int32_t node = 6; node <= d.nodeCount; node += 6) d.restraintCode[node] = {1, 1};
+  const std::string summary = summaryOf(d);
+  std::istringstream lines(summary);
+  for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 200u) << line;
+  // 28 nodes fit into the restrained nodes' list, so 972 of the 1000 are left out.
+  EXPECT_NE(summary.find("Restrained nodes: 1000 (6, 12, 18, 24, 30, 36, 42, 48, 54, 60, 66, 72, 78, 84, 90, "
+                         "96, 102, 108, 114, 120, 126, 132, 138, 144, 150, 156, 162, 168, … and 972 more)\n"),
+            std::string::npos)
+      << summary;
+  EXPECT_NE(summary.find("Nodes offered for selection: 5000 (1-5, 7-11, 13-17, "), std::string::npos) << summary;
+  EXPECT_NE(summary.find(", 97-101, … and 4915 more)\n"), std::string::npos) << summary;
+  const auto json = nlohmann::json::parse(jsonOf(d));
+  EXPECT_EQ(json["restraintCode"].size(), 6000u);
 }
 
 TEST(InfoCommand, JsonHoldsEveryFieldInFileOrder) {

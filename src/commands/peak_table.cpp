@@ -10,14 +10,12 @@ namespace qtv {
 namespace {
 
 constexpr std::size_t kColumnCount = 13;
-constexpr std::array<std::string_view, kColumnCount> kCsvHeader{
+// The CSV header and the JSON keys alike.
+constexpr std::array<std::string_view, kColumnCount> kFieldNames{
     "directory", "node", "quantity", "direction", "max",   "max_time",  "min",
     "min_time",  "peak", "peak_time", "rms",      "steps", "not_finite"};
-constexpr std::array<std::string_view, kColumnCount> kJsonKeys{
-    "directory", "node",     "quantity", "direction", "max",   "maxTime",  "min",
-    "minTime",   "peak",     "peakTime", "rms",       "steps", "notFinite"};
 constexpr std::array<std::string_view, kColumnCount> kTableHeader{
-    "directory", "node", "quantity", "dir", "max", "time", "min", "time", "|peak|", "time", "rms", "steps", "not finite"};
+    "directory", "node", "quantity", "direction", "max", "time", "min", "time", "|peak|", "time", "rms", "steps", "not finite"};
 // The figures max ... rms.
 constexpr std::size_t kFirstFigure = 4, kEndOfFigures = 11;
 
@@ -29,31 +27,33 @@ std::string_view quantityName(char quantity) {
   }
 }
 
-// The row's fields in the order of the headers, numbers in the texts of `number`; the figures
-// are empty without a finite value.
-template <typename NumberText>
-std::array<std::string, kColumnCount> fields(const PeakRow& row, NumberText number) {
+// The row's fields in the order of the headers, values in the texts of `value` and times in
+// those of `time`; the figures are empty without a finite value.
+template <typename ValueText, typename TimeText>
+std::array<std::string, kColumnCount> fields(const PeakRow& row, ValueText value, TimeText time) {
   const PeakStatistics& s = row.statistics;
   std::array<std::string, kColumnCount> f{row.workDirectory,
                                           integerText(row.node),
                                           std::string(quantityName(row.quantity)),
                                           std::string(1, row.direction)};
   if (s.finiteCount() > 0) {
-    f[4] = number(s.maximum());
-    f[5] = number(s.maximumTime());
-    f[6] = number(s.minimum());
-    f[7] = number(s.minimumTime());
-    f[8] = number(s.peak());
-    f[9] = number(s.peakTime());
-    f[10] = number(s.rms());
+    f[4] = value(s.maximum());
+    f[5] = time(s.maximumTime());
+    f[6] = value(s.minimum());
+    f[7] = time(s.minimumTime());
+    f[8] = value(s.peak());
+    f[9] = time(s.peakTime());
+    f[10] = value(s.rms());
   }
   f[11] = std::to_string(s.count());
   f[12] = std::to_string(s.notFiniteCount());
   return f;
 }
 
-std::array<std::string, kColumnCount> fields(const PeakRow& row) {
-  return fields(row, [](auto value) { return shortestText(value); });
+// For programs: every value exactly, in its shortest text, and the times as people read them
+// (the step's time to seven digits, as in the history files); null in JSON where not finite.
+std::array<std::string, kColumnCount> exactFields(const PeakRow& row) {
+  return fields(row, [](auto value) { return shortestText(value); }, [](float time) { return readableText(time); });
 }
 
 std::string csvField(const std::string& text) {
@@ -74,7 +74,9 @@ void writePeakTable(const std::vector<PeakRow>& rows, bool withDirectory, std::o
   lines.emplace_back();
   std::copy(kTableHeader.begin(), kTableHeader.end(), lines.back().begin());
   for (const auto& row : rows) {
-    lines.push_back(fields(row));
+    // People read every figure with the same seven digits.
+    const auto readable = [](auto value) { return readableText(value); };
+    lines.push_back(fields(row, readable, readable));
     for (std::size_t c = kFirstFigure; c < kEndOfFigures; ++c) {
       if (lines.back()[c].empty()) lines.back()[c] = "-";
     }
@@ -97,10 +99,10 @@ void writePeakTable(const std::vector<PeakRow>& rows, bool withDirectory, std::o
 }
 
 void writePeakCsv(const std::vector<PeakRow>& rows, std::ostream& out) {
-  for (std::size_t c = 0; c < kColumnCount; ++c) out << (c ? "," : "") << kCsvHeader[c];
+  for (std::size_t c = 0; c < kColumnCount; ++c) out << (c ? "," : "") << kFieldNames[c];
   out << '\n';
   for (const auto& row : rows) {
-    const auto f = fields(row);
+    const auto f = exactFields(row);
     for (std::size_t c = 0; c < kColumnCount; ++c) out << (c ? "," : "") << csvField(f[c]);
     out << '\n';
   }
@@ -110,11 +112,13 @@ void writePeakJson(const std::vector<PeakRow>& rows, std::ostream& out) {
   out << '[';
   for (std::size_t r = 0; r < rows.size(); ++r) {
     // A figure that is not finite (a time, say) is null like one that does not exist.
-    const auto f = fields(rows[r], [](auto value) { return jsonNumberText(value); });
+    const auto f = fields(
+        rows[r], [](auto value) { return jsonNumberText(value); },
+        [](float time) { return isFiniteValue(time) ? readableText(time) : "null"; });
     out << (r ? ",\n " : "\n ") << "{\"directory\": " << jsonText(f[0]) << ", \"node\": " << f[1]
         << ", \"quantity\": \"" << f[2] << "\", \"direction\": \"" << f[3] << '"';
     for (std::size_t c = kFirstFigure; c < kColumnCount; ++c) {
-      out << ", \"" << kJsonKeys[c] << "\": " << (f[c].empty() ? "null" : f[c]);
+      out << ", \"" << kFieldNames[c] << "\": " << (f[c].empty() ? "null" : f[c]);
     }
     out << '}';
   }

@@ -22,16 +22,18 @@ struct PeakRow {
 // Columns node, quantity, direction, max, time, min, time, |peak|, time, rms, steps, not finite,
 // each as wide as its widest entry; a first column with the work directory when
 // `withDirectory`. The figures are those of the finite values, and "not finite" counts the
-// others. Reals are in their shortest text that reads back to the same value; a history without
-// a finite value shows "-" for each figure.
+// others. Every figure and time is in readableText (seven significant digits); a history
+// without a finite value shows "-" for each figure.
 void writePeakTable(const std::vector<PeakRow>& rows, bool withDirectory, std::ostream& out);
 
 // A header line and one line per row, always with the work directory; empty fields for a
-// history without a finite value.
+// history without a finite value. Values in their shortest text that reads back to the same
+// value, times in readableText. The header names are the JSON keys too.
 void writePeakCsv(const std::vector<PeakRow>& rows, std::ostream& out);
 
 // A JSON array of one object per row, always with the work directory; null figures for a
-// history without a finite value, and never a number that is not finite. Arrays of several runs
+// history without a finite value, and never a number that is not finite. Keys and texts as in
+// the CSV. Arrays of several runs
 // concatenate into the array of all of them.
 void writePeakJson(const std::vector<PeakRow>& rows, std::ostream& out);
 

@@ -18,10 +18,14 @@ PeakStatistics statisticsOf(std::initializer_list<std::pair<float, float>> steps
   return statistics;
 }
 
+// The time of a step as the run computes it: 2.4299998 for step 243 of DT 0.01.
+float stepTime(int step) { return static_cast<float>(step) * 0.01f; }
+
 // Two histories of one work directory, one of another (with a comma in its name) whose window
-// held no step.
+// held no step. The times of the first carry float artefacts, and its maximum has eight
+// significant digits.
 std::vector<PeakRow> someRows() {
-  return {{"runs/a", 12, 'd', 'x', statisticsOf({{0, 0.5f}, {0.1f, -2}, {0.2f, 1.25f}})},
+  return {{"runs/a", 12, 'd', 'x', statisticsOf({{stepTime(241), 0.5f}, {stepTime(242), -2}, {stepTime(243), 1.2345678f}})},
           {"runs/a", 12, 'a', 'z', statisticsOf({{0, 1e-5f}, {0.1f, 3}})},
           {"runs/b,2", 7, 'v', 'y', {}}};
 }
@@ -37,19 +41,19 @@ TEST(PeakTable, AlignedColumnsForPeople) {
   writePeakTable(someRows(), false, one);
   writePeakTable(someRows(), true, many);
   EXPECT_EQ(one.str(),
-            "node  quantity      dir   max  time    min  time  |peak|  time                 rms  steps  not finite\n"
-            "  12  displacement  x    1.25   0.2     -2   0.1       2   0.1  1.3919410907075054      3           0\n"
-            "  12  acceleration  z       3   0.1  1e-05     0       3   0.1  2.1213203435714276      2           0\n"
-            "   7  velocity      y       -     -      -     -       -     -                   -      0           0\n");
+            "node  quantity      direction       max  time    min  time  |peak|  time       rms  steps  not finite\n"
+            "  12  displacement  x          1.234568  2.43     -2  2.42       2  2.42  1.387342      3           0\n"
+            "  12  acceleration  z                 3   0.1  1e-05     0       3   0.1   2.12132      2           0\n"
+            "   7  velocity      y                 -     -      -     -       -     -         -      0           0\n");
   EXPECT_EQ(many.str().substr(0, many.str().find('\n')),
-            "directory  node  quantity      dir   max  time    min  time  |peak|  time                 rms  steps  not finite");
+            "directory  node  quantity      direction       max  time    min  time  |peak|  time       rms  steps  not finite");
   EXPECT_NE(many.str().find("\nruns/b,2      7  velocity      y"), std::string::npos) << many.str();
 }
 
 TEST(PeakTable, CsvWithTheDirectoryOnEveryRow) {
   EXPECT_EQ(written(writePeakCsv),
             "directory,node,quantity,direction,max,max_time,min,min_time,peak,peak_time,rms,steps,not_finite\n"
-            "runs/a,12,displacement,x,1.25,0.2,-2,0.1,2,0.1,1.3919410907075054,3,0\n"
+            "runs/a,12,displacement,x,1.2345678,2.43,-2,2.42,2,2.42,1.387342490464,3,0\n"
             "runs/a,12,acceleration,z,3,0.1,1e-05,0,3,0.1,2.1213203435714276,2,0\n"
             "\"runs/b,2\",7,velocity,y,,,,,,,,0,0\n");
 }
@@ -58,14 +62,14 @@ TEST(PeakTable, JsonArrayOfOneObjectPerHistory) {
   EXPECT_EQ(written(writePeakJson),
             "[\n"
             " {\"directory\": \"runs/a\", \"node\": 12, \"quantity\": \"displacement\", \"direction\": \"x\", "
-            "\"max\": 1.25, \"maxTime\": 0.2, \"min\": -2, \"minTime\": 0.1, \"peak\": 2, \"peakTime\": 0.1, "
-            "\"rms\": 1.3919410907075054, \"steps\": 3, \"notFinite\": 0},\n"
+            "\"max\": 1.2345678, \"max_time\": 2.43, \"min\": -2, \"min_time\": 2.42, \"peak\": 2, \"peak_time\": 2.42, "
+            "\"rms\": 1.387342490464, \"steps\": 3, \"not_finite\": 0},\n"
             " {\"directory\": \"runs/a\", \"node\": 12, \"quantity\": \"acceleration\", \"direction\": \"z\", "
-            "\"max\": 3, \"maxTime\": 0.1, \"min\": 1e-05, \"minTime\": 0, \"peak\": 3, \"peakTime\": 0.1, "
-            "\"rms\": 2.1213203435714276, \"steps\": 2, \"notFinite\": 0},\n"
+            "\"max\": 3, \"max_time\": 0.1, \"min\": 1e-05, \"min_time\": 0, \"peak\": 3, \"peak_time\": 0.1, "
+            "\"rms\": 2.1213203435714276, \"steps\": 2, \"not_finite\": 0},\n"
             " {\"directory\": \"runs/b,2\", \"node\": 7, \"quantity\": \"velocity\", \"direction\": \"y\", "
-            "\"max\": null, \"maxTime\": null, \"min\": null, \"minTime\": null, \"peak\": null, \"peakTime\": null, "
-            "\"rms\": null, \"steps\": 0, \"notFinite\": 0}\n"
+            "\"max\": null, \"max_time\": null, \"min\": null, \"min_time\": null, \"peak\": null, \"peak_time\": null, "
+            "\"rms\": null, \"steps\": 0, \"not_finite\": 0}\n"
             "]\n");
   std::ostringstream none;
   writePeakJson({}, none);
@@ -90,26 +94,26 @@ TEST(PeakTable, FiguresOfTheFiniteValuesAndACountOfTheOthers) {
     std::string expected;
   } cases[] = {
       {"table", [](const std::vector<PeakRow>& rows, std::ostream& out) { writePeakTable(rows, false, out); },
-       "node  quantity      dir    max  time    min  time  |peak|  time                    rms  steps  not finite\n"
-       "   1  displacement  x        2   0.1     -1   0.3       2   0.1     1.5811388300841898      4           2\n"
-       "   1  velocity      x        -     -      -     -       -     -                      -      2           2\n"
-       "   1  acceleration  x    1e-45   nan  1e-45   nan   1e-45   nan  1.401298464324817e-45      1           0\n"},
+       "node  quantity      direction           max  time           min  time        |peak|  time           rms  steps  not finite\n"
+       "   1  displacement  x                     2   0.1            -1   0.3             2   0.1      1.581139      4           2\n"
+       "   1  velocity      x                     -     -             -     -             -     -             -      2           2\n"
+       "   1  acceleration  x          1.401298e-45   NaN  1.401298e-45   NaN  1.401298e-45   NaN  1.401298e-45      1           0\n"},
       {"csv", writePeakCsv,
        "directory,node,quantity,direction,max,max_time,min,min_time,peak,peak_time,rms,steps,not_finite\n"
        "r,1,displacement,x,2,0.1,-1,0.3,2,0.1,1.5811388300841898,4,2\n"
        "r,1,velocity,x,,,,,,,,2,2\n"
-       "r,1,acceleration,x,1e-45,nan,1e-45,nan,1e-45,nan,1.401298464324817e-45,1,0\n"},
+       "r,1,acceleration,x,1e-45,NaN,1e-45,NaN,1e-45,NaN,1.401298464324817e-45,1,0\n"},
       {"json", writePeakJson,
        "[\n"
        " {\"directory\": \"r\", \"node\": 1, \"quantity\": \"displacement\", \"direction\": \"x\", "
-       "\"max\": 2, \"maxTime\": 0.1, \"min\": -1, \"minTime\": 0.3, \"peak\": 2, \"peakTime\": 0.1, "
-       "\"rms\": 1.5811388300841898, \"steps\": 4, \"notFinite\": 2},\n"
+       "\"max\": 2, \"max_time\": 0.1, \"min\": -1, \"min_time\": 0.3, \"peak\": 2, \"peak_time\": 0.1, "
+       "\"rms\": 1.5811388300841898, \"steps\": 4, \"not_finite\": 2},\n"
        " {\"directory\": \"r\", \"node\": 1, \"quantity\": \"velocity\", \"direction\": \"x\", "
-       "\"max\": null, \"maxTime\": null, \"min\": null, \"minTime\": null, \"peak\": null, \"peakTime\": null, "
-       "\"rms\": null, \"steps\": 2, \"notFinite\": 2},\n"
+       "\"max\": null, \"max_time\": null, \"min\": null, \"min_time\": null, \"peak\": null, \"peak_time\": null, "
+       "\"rms\": null, \"steps\": 2, \"not_finite\": 2},\n"
        " {\"directory\": \"r\", \"node\": 1, \"quantity\": \"acceleration\", \"direction\": \"x\", "
-       "\"max\": 1e-45, \"maxTime\": null, \"min\": 1e-45, \"minTime\": null, \"peak\": 1e-45, \"peakTime\": null, "
-       "\"rms\": 1.401298464324817e-45, \"steps\": 1, \"notFinite\": 0}\n"
+       "\"max\": 1e-45, \"max_time\": null, \"min\": 1e-45, \"min_time\": null, \"peak\": 1e-45, \"peak_time\": null, "
+       "\"rms\": 1.401298464324817e-45, \"steps\": 1, \"not_finite\": 0}\n"
        "]\n"},
   };
   for (const auto& c : cases) {
@@ -131,12 +135,12 @@ TEST(PeakTable, StrictJsonReadersTakeEveryRow) {
   ASSERT_NO_THROW(json = nlohmann::json::parse(out.str())) << out.str();
   ASSERT_EQ(json.size(), 3u);
   EXPECT_EQ(json[0]["max"].get<double>(), 2.0);
-  EXPECT_EQ(json[0]["notFinite"], 2);
-  for (const char* key : {"max", "maxTime", "min", "minTime", "peak", "peakTime", "rms"}) {
+  EXPECT_EQ(json[0]["not_finite"], 2);
+  for (const char* key : {"max", "max_time", "min", "min_time", "peak", "peak_time", "rms"}) {
     EXPECT_TRUE(json[1][key].is_null()) << key;
   }
   EXPECT_EQ(json[1]["steps"], 2);
-  EXPECT_TRUE(json[2]["peakTime"].is_null());
+  EXPECT_TRUE(json[2]["peak_time"].is_null());
   EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(json[2]["peak"].get<double>())), 0x00000001u);
 }
 

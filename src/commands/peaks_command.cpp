@@ -1,5 +1,7 @@
 #include "commands/peaks_command.h"
 
+#include <algorithm>
+
 #include "extraction/extraction_plan.h"
 #include "extraction/node_outputs.h"
 #include "outputs/node_peaks.h"
@@ -17,6 +19,23 @@ constexpr struct {
   char letter;
   int index;
 } kPeakQuantities[] = {{Quantity::Displacement, 'd', 0}, {Quantity::Velocity, 'v', 1}, {Quantity::Acceleration, 'a', 2}};
+
+// Without --directions each work directory takes its model's default direction (x with one
+// degree of freedom per node, y with two, z with three). A table that mixes them says so in a
+// line under it: "note: directions by default differ: run1 z, run2 y".
+void writeDefaultDirectionsNote(const std::vector<PeakRow>& rows, std::ostream& out) {
+  std::vector<std::pair<std::string, std::string>> used;  // each directory's directions, in order
+  for (const PeakRow& row : rows) {
+    if (used.empty() || used.back().first != row.workDirectory) used.emplace_back(row.workDirectory, "");
+    if (used.back().second.find(row.direction) == std::string::npos) used.back().second += row.direction;
+  }
+  const bool differ = std::any_of(used.begin(), used.end(), [&](const auto& u) { return u.second != used[0].second; });
+  if (!differ) return;
+  std::string note = "note: directions by default differ:";
+  for (const auto& [directory, directions] : used) note += " " + printableText(directory) + " " + directions + ",";
+  note.back() = '\n';
+  out << note;
+}
 
 }  // namespace
 
@@ -67,7 +86,10 @@ int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, s
     }
   }
   switch (options.format) {
-    case PeaksFormat::Table: writePeakTable(rows, several, out); break;
+    case PeaksFormat::Table:
+      writePeakTable(rows, several, out);
+      if (several && !options.selection.directions) writeDefaultDirectionsNote(rows, out);
+      break;
     case PeaksFormat::Csv: writePeakCsv(rows, out); break;
     case PeaksFormat::Json: writePeakJson(rows, out); break;
   }

@@ -27,7 +27,8 @@ std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDire
 
 // Chooses the run parameters of every work directory as `qtv extract` does (the validation's
 // notices go to `notices`), then writes one table of all rows to `out`, with a directory column
-// when there are several. Of several work directories, one whose files cannot serve is
+// when there are several; under a table of several without --directions, a note line when
+// their default directions differ. Of several work directories, one whose files cannot serve is
 // reported on `errors` in one line and left out of the table, and 1 is returned; otherwise 0.
 // Throws as runExtract does, and UsageError for the phase plane, which has no peaks of its own.
 int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, std::ostream& out,

@@ -156,6 +156,32 @@ TEST(PeaksCommand, SeveralWorkDirectoriesMakeOneTableWithADirectoryColumn) {
                            second.path() + ",2,displacement,x,36,0.6,-28,0.4,36,0.6," + doubleRmsText + ",11,0\n");
 }
 
+// Without --directions a 2-dof run shows y and a 3-dof run z: the table says so under it.
+TEST(PeaksCommand, ATableOfDirectoriesWithDifferentDefaultDirectionsSaysSo) {
+  WorkDirectoryFixture twoDof, threeDof, alsoTwoDof;
+  twoDof.writeCase(fixtureShape(), fixtureValue);
+  alsoTwoDof.writeCase(fixtureShape(), fixtureValue);
+  CaseShape shape = fixtureShape();
+  shape.dofPerNode = 3;
+  threeDof.writeCase(shape, fixtureValue);
+  const auto table = [](std::vector<std::string> directories, std::optional<std::string> directions) {
+    PeaksOptions options{std::move(directories), {"", "2", {}, {}, {}, "d", directions}, PeaksFormat::Table};
+    options.selection.playUser = scriptedDialog;
+    RecordingConsole notices;
+    std::ostringstream out, errors;
+    EXPECT_EQ(runPeaks(options, notices, files, out, errors), 0);
+    return out.str();
+  };
+  const std::string mixed = table({twoDof.path(), threeDof.path()}, std::nullopt);
+  EXPECT_EQ(mixed.substr(mixed.rfind('\n', mixed.size() - 2) + 1),
+            "note: directions by default differ: " + twoDof.path() + " y, " + threeDof.path() + " z\n");
+  // The same default everywhere, or directions given, need no note.
+  for (const std::string& same : {table({twoDof.path(), alsoTwoDof.path()}, std::nullopt),
+                                  table({twoDof.path(), threeDof.path()}, "x")}) {
+    EXPECT_EQ(same.find("note:"), std::string::npos) << same;
+  }
+}
+
 TEST(PeaksCommand, ChoicesAndFilesThatCannotServeEndTheRun) {
   WorkDirectoryFixture work, shortFiles, empty;
   work.writeCase(fixtureShape(), fixtureValue);

@@ -94,7 +94,8 @@ double decimalValue(std::string_view text) {
   std::string digits;
   scanDigits(digits);
   const std::size_t digitsBeforePoint = digits.size();
-  if (i < text.size() && text[i] == '.') {
+  // Our users type a decimal comma as often as a point.
+  if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
     ++i;
     scanDigits(digits);
   }

@@ -11,7 +11,7 @@
 namespace qtv {
 
 // Decimal conversion of an edit box text: leading blanks, tabs, CR and LF skipped; sign,
-// digits with an optional point, an optional exponent (e, E, d, D); stops at the first
+// digits with an optional decimal point or comma ("2,5" is 2.5), an optional exponent (e, E, d, D); stops at the first
 // character that does not continue the number; no number gives 0. Locale-independent.
 double decimalValue(std::string_view text);
 

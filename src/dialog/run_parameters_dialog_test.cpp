@@ -50,6 +50,8 @@ TEST(DecimalValue, ReadsTheNumberAtTheStartOfTheText) {
       {" \t\r\n7", 7},  {"\t-0.25", -0.25},   {"x1", 0},           {"0.1", 0.1},        {"1e300", 1e300},
       {"1e400", infinity}, {"-1e400", -infinity}, {"1e-400", 0},   {"0.00e999", 0},     {"0.001e311", 1e308},
       {"1000e-320", 1e-317},
+      // A decimal comma reads as a point; a second comma or point ends the number.
+      {"2,5", 2.5},     {",5", 0.5},          {"-0,25e1", -2.5},   {"2,5,7", 2.5},      {"1,5.3", 1.5},
   };
   for (const auto& c : cases) EXPECT_EQ(decimalValue(c.text), c.value) << "'" << c.text << "'";
 }
@@ -182,6 +184,8 @@ TEST(RunParametersDialog, TimesFollowTheEditBoxes) {
   } cases[] = {
       {"1e-2", 0.01f}, {"1d-2", 0.01f}, {"12abc", 12},  {"abc", 0},   {"", 0},
       {"-1.5", -1.5f}, {"\t\r\n3.25", 3.25f}, {"0.1", 0.1f},
+      // A decimal comma, as our users type it, is a point.
+      {"2,5", 2.5f},   {"-0,75", -0.75f},
       {"1e300", std::numeric_limits<float>::infinity()},
       // Only the first 40 characters are read.
       {std::string(39, '0') + "25", 2},
@@ -200,7 +204,7 @@ TEST(RunParametersDialog, StepFrequencyIsTruncatedAndHeldToItsRange) {
     std::string_view text;
     std::int32_t value;
   } cases[] = {
-      {"2.9", 2},           {"-1.5", -1},           {"", 0},          {"abc", 0},
+      {"2.9", 2},           {"2,9", 2},             {"-1.5", -1},           {"", 0},          {"abc", 0},
       {"7x", 7},            {"1e300", 2147483647},  {"-1e300", -2147483647 - 1},
       {"1e400", 2147483647}, {"2147483647", 2147483647}, {"-1e10", -2147483647 - 1},
       {"12345678901", 1234567890},  // the first 10 characters

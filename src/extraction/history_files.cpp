@@ -72,7 +72,6 @@ void HistoryFile::writeLine(const char* firstField, const char* secondField) {
   line[2 * kHistoryFieldWidth] = '\r';
   line[2 * kHistoryFieldWidth + 1] = '\n';
   used_ += kLineLength;
-  receivedLine_ = true;
 }
 
 void HistoryFile::writeText(std::string_view text) {
@@ -82,7 +81,6 @@ void HistoryFile::writeText(std::string_view text) {
     std::memcpy(buffer_.get() + used_, text.data(), part);
     used_ += part;
     text.remove_prefix(part);
-    receivedLine_ = true;
   }
 }
 
@@ -136,7 +134,6 @@ bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles)
     if (exists && !old.isRegular && !old.isSymbolicLink) {
       file->fail("cannot put the new file in place", "it is not a regular file");
     }
-    if (exists && !file->receivedLine_) continue;  // keeps its old content
     FileStatus like;
     if (const FileError statusError = files.status(file->temporaryPath_, like)) {
       file->fail("cannot put the new file in place", statusError);

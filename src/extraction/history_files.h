@@ -22,8 +22,8 @@ std::string historyFileName(std::string_view nodeText, int direction, Quantity q
 
 // A history file being written. Lines go through a buffer into a temporary file beside the
 // final path (readable by the owner only until it is put in place); putInPlace() moves a
-// node's complete files over the old ones. A file that received no line keeps its old content
-// (it is created empty when there was none). Destroyed before it is put in place, it removes
+// node's complete files over the old ones. A file that received no line replaces the old one
+// all the same: it holds this run's lines, none, and never an older run's. Destroyed before it is put in place, it removes
 // its temporary file and leaves the old file untouched. Errors throw FatalError naming the
 // file.
 class HistoryFile {
@@ -61,7 +61,6 @@ class HistoryFile {
   std::string path_;
   std::string temporaryPath_;  // empty once the temporary file is gone (moved or removed)
   std::unique_ptr<WritableFile> file_;
-  bool receivedLine_ = false;
   std::size_t bufferSize_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

@@ -116,13 +116,15 @@ TEST_F(HistoryFileTest, ReplacesALongerOldFileWhenPutInPlace) {
   EXPECT_EQ(memory.contents("/w/3y.acc"), kNewLine);
 }
 
-TEST_F(HistoryFileTest, WithoutLinesKeepsTheOldFileOrCreatesAnEmptyOne) {
+// A file without lines holds this run's lines, none: an old file's numbers must never pass for
+// the new run's, so the empty file replaces it as any new file does.
+TEST_F(HistoryFileTest, WithoutLinesReplacesTheOldFileOrCreatesAnEmptyOne) {
   memory.addFile("/w/4x.dep", kOldText);
   HistoryFile old(memory, "/w/4x.dep");
   HistoryFile missing(memory, "/w/4z.dep");
   HistoryFile* const files[] = {&old, &missing};
   putInPlace(files);
-  EXPECT_EQ(memory.contents("/w/4x.dep"), kOldText);
+  EXPECT_EQ(memory.contents("/w/4x.dep"), "");
   EXPECT_EQ(memory.contents("/w/4z.dep"), "");
   EXPECT_EQ(workFiles(), (Paths{"/w/4x.dep", "/w/4z.dep"}));
 }

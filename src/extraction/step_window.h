@@ -23,6 +23,8 @@ class StepWindow {
   std::int64_t step(std::int64_t i) const { return first_ + i * frequency_; }
   float stepTime(std::int64_t stepIndex) const { return static_cast<float>(stepIndex) * DT_; }
 
+  // Whether the walk visits no step at all: the first step's time is above tEnd.
+  bool isEmpty() const { return !visits(first_); }
   // How many steps the walk visits up to and including `lastStep`.
   std::int64_t visitedStepsUpTo(std::int64_t lastStep) const;
   // The first visited step after `lastStep`, if the walk gets there.

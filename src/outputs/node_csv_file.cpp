@@ -46,7 +46,7 @@ void NodeCsvFile::write(std::string_view line) {
 }
 
 void NodeCsvFile::takeStep(const NodeStep& step) {
-  row_ = shortestText(step.stepTime);
+  row_ = readableText(step.stepTime);  // the step's time as the history files show it
   for (std::size_t c = 0; c < columnCount_; ++c) {
     row_ += ',';
     row_ += shortestText(step.value(columns_[c].quantity, columns_[c].direction));

@@ -103,7 +103,7 @@ struct WindowCase {
 class StepWindowTest : public NodeHistoryTest, public ::testing::WithParamInterface<WindowCase> {};
 
 // Node 2, displacement X, over an old file longer than any new one: the file ends up with the
-// lines of exactly the visited steps (or keeps its old content when none is visited).
+// lines of exactly the visited steps, none when none is visited.
 TEST_P(StepWindowTest, VisitsTheStepsOfTheWindow) {
   const WindowCase& c = GetParam();
   storeSteps(10, 10);
@@ -121,7 +121,7 @@ TEST_P(StepWindowTest, VisitsTheStepsOfTheWindow) {
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     expected += std::string(c.timeFields[i]) + field(fixtureWord(2, c.steps[i], 0)) + "\r\n";
   }
-  EXPECT_EQ(readTextFile(directory.file("2x.dep")), c.steps.empty() ? kOldText : expected);
+  EXPECT_EQ(readTextFile(directory.file("2x.dep")), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"NoStep", 0.25f, 0.1f, 0.1f, 1, {}, {}}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
 
-TEST_F(NodeHistoryTest, AWindowWithoutStepKeepsOldFilesAndCreatesMissingOnesEmpty) {
+// The old file's lines are an older window's: an empty window leaves every file empty, so that
+// no stale number passes for this run's.
+TEST_F(NodeHistoryTest, AWindowWithoutStepLeavesEveryFileEmpty) {
   storeSteps(10, 10);
   parameters.tStart = 0.5f;
   parameters.tEnd = 0.2f;
@@ -170,7 +172,7 @@ TEST_F(NodeHistoryTest, AWindowWithoutStepKeepsOldFilesAndCreatesMissingOnesEmpt
 
   extract(1);
 
-  EXPECT_EQ(readTextFile(directory.file("1x.vit")), kOldText);
+  EXPECT_EQ(readTextFile(directory.file("1x.vit")), "");
   EXPECT_EQ(readTextFile(directory.file("1y.vit")), "");
   EXPECT_EQ(directory.entries(), (Lines{"1x.vit", "1y.vit", "u01.unf", "u2.unf"}));
 }

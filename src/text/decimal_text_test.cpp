@@ -9,6 +9,29 @@
 namespace qtv {
 namespace {
 
+// The command line's number options take only texts that are, as a whole, a number of their
+// kind.
+TEST(DecimalText, TellsWholeNumbersFromOtherTexts) {
+  const struct {
+    std::string_view text;
+    bool decimal;
+    bool integer;
+  } cases[] = {
+      {"2.5", true, false},  {"2", true, true},     {"-3", true, true},       {"+7", true, true},
+      {" 4 ", true, true},   {".5", true, false},   {"5.", true, false},      {"1e-2", true, false},
+      {"1D2", true, false},  {"2.5E+1", true, false}, {"0", true, true},      {"007", true, true},
+      {"abc", false, false}, {"2,5", false, false}, {"2.5s", false, false},   {"", false, false},
+      {" ", false, false},   {".", false, false},   {"-", false, false},      {"+", false, false},
+      {"1e", false, false},  {"1e+", false, false}, {"1.5.3", false, false},  {"1 2", false, false},
+      {"e5", false, false},  {"0x10", false, false}, {"inf", false, false},   {"nan", false, false},
+      {"--1", false, false}, {"1\t", false, false}, {"\t1", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isWholeDecimal(c.text), c.decimal) << "'" << c.text << "'";
+    EXPECT_EQ(isWholeInteger(c.text), c.integer) << "'" << c.text << "'";
+  }
+}
+
 struct RangeCase {
   std::string_view digits;
   std::size_t digitsBeforePoint;

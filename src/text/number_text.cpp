@@ -173,6 +173,12 @@ std::string shortestSubnormalText(float value) {
   }
 }
 
+std::string readableText(double value) {
+  if (!std::isfinite(value)) return std::string(nonFiniteText(static_cast<float>(value)));
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7).ptr);
+}
+
 void trimRealText(std::string& text) {
   const std::size_t length = text.size();
   const std::size_t first = text.find_first_not_of(' ');

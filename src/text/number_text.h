@@ -40,6 +40,14 @@ inline std::string shortestText(double value) {
 inline std::string jsonNumberText(float value) { return isFiniteValue(value) ? shortestText(value) : "null"; }
 inline std::string jsonNumberText(double value) { return std::isfinite(value) ? shortestText(value) : "null"; }
 
+// A time or a figure as people read it, the one rule of every table, summary and message: seven
+// significant digits, as the history files show a time, without the zeros after the last
+// non-zero digit: 2.43 for the float nearest 2.43 (2.4299998...), 0.1 for 0.099999994, 5 for 5.
+// Exponent form below 1e-4 and from 1e7 ("1e-05", "1.234568e+07"); "NaN", "Infinity",
+// "-Infinity" for the values that are not finite. Also a valid JSON number when finite.
+std::string readableText(double value);
+inline std::string readableText(float value) { return readableText(exactDouble(value)); }
+
 // Shortens the text of a real written in a fixed layout, in place, keeping its length:
 // "      0.01000" -> "0.01" (blank-padded).
 void trimRealText(std::string& text);

@@ -159,6 +159,41 @@ TEST(FormatHistoryField, ZeroSubnormalsAndNonFiniteValues) {
   for (const auto& c : cases) EXPECT_EQ(historyField(fromBits(c.bits)), c.field) << c.bits;
 }
 
+// Times and figures in tables read as the history files read a time: seven significant digits,
+// never a float artefact, the same number of digits for a double (an RMS) as for a float.
+TEST(ReadableText, SevenSignificantDigitsWithoutFloatArtefacts) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {static_cast<float>(243) * 0.01f, "2.43"},     // 2.4299998 as a float
+      {static_cast<float>(2819) * 0.01f, "28.19"},   // 28.189999
+      {static_cast<float>(501) * 0.01f, "5.01"},     // 5.0099998
+      {0.1f, "0.1"},                                 // 0.099999994 (TT of a description)
+      {static_cast<float>(2) * 0.02f, "0.04"},       // 3.9999999E-02 in a history file
+      {5.0f, "5"},
+      {0.0f, "0"},
+      {-0.0f, "-0"},
+      {-1.5f, "-1.5"},
+      {1234567.0f, "1234567"},
+      {12345678.0f, "1.234568e+07"},
+      {0.0001f, "0.0001"},
+      {1e-5f, "1e-05"},
+      {0.12345678901234567, "0.1234568"},           // a double figure rounds to the same digits
+      {123.456789012345678, "123.4568"},
+      {0.99999996, "1"},
+      {kMax, "3.402823e+38"},
+      {kNaN, "NaN"},
+      {kInfinity, "Infinity"},
+      {-kInfinity, "-Infinity"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readableText(c.value), c.text) << c.value;
+  // The float overload reads a subnormal word exactly, whatever the processor's mode.
+  EXPECT_EQ(readableText(fromBits(0x00000001u)), "1.401298e-45");
+  EXPECT_EQ(readableText(fromBits(0x80000003u)), "-4.203895e-45");
+  EXPECT_EQ(readableText(0.1f), "0.1");
+}
+
 TEST(ScientificText, NumberTextsAAndB) {
   const struct {
     float value;

@@ -55,7 +55,8 @@ TEST(CsvEndToEnd, EveryRowHoldsTheResultsWordsOfItsStep) {
       std::string expected = c.header + "\r\n";
       for (std::int64_t step = c.first; static_cast<float>(step) * 0.005f <= c.tEnd; step += c.every) {
         const std::int64_t record = step * 7 + node - 1;
-        expected += shortestText(static_cast<float>(step) * 0.005f);
+        // The step's time as the history files show it: 0.025, not 0.024999999.
+        expected += readableText(static_cast<float>(step) * 0.005f);
         for (std::size_t at = 5; at < c.header.size(); at += 3) {
           const char quantity = c.header[at];
           const int direction = c.header[at + 1] - 'x';
@@ -110,10 +111,10 @@ TEST(CsvEndToEnd, SubnormalWordsReadBackExactlyAndValuesThatAreNotFiniteAreCount
   ASSERT_NO_THROW(rows = nlohmann::json::parse(peaks.standardOutput)) << peaks.standardOutput;
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]["steps"], 6);
-  EXPECT_EQ(rows[0]["notFinite"], 2);
+  EXPECT_EQ(rows[0]["not_finite"], 2);
   EXPECT_EQ(rows[0]["max"].get<double>(), 1.5);
   EXPECT_EQ(rows[0]["min"].get<double>(), -1.1754942e-38) << peaks.standardOutput;
-  EXPECT_EQ(rows[0]["minTime"].get<double>(), 0.2);
+  EXPECT_EQ(rows[0]["min_time"].get<double>(), 0.2);
 }
 
 TEST(CsvEndToEnd, PhasePlaneIsRefusedAndNothingIsWritten) {

@@ -39,12 +39,13 @@ std::vector<HistoryLine> historyLines(const std::string& text) {
   return lines;
 }
 
-// The value field at the line whose time field is that of `time`.
-std::string valueAt(const std::vector<HistoryLine>& lines, float time) {
+// The value field at the line whose time reads, to seven significant digits, as `time` (the
+// JSON's time of a figure).
+std::string valueAt(const std::vector<HistoryLine>& lines, double time) {
   for (const auto& line : lines) {
-    if (line.time == field(time)) return line.value;
+    if (readableText(fieldValue(line.time)) == readableText(time)) return line.value;
   }
-  return "no line at " + field(time);
+  return "no line at " + readableText(time);
 }
 
 TEST(PeaksEndToEnd, EveryFigureAgreesWithTheHistoryFiles) {
@@ -79,12 +80,18 @@ TEST(PeaksEndToEnd, EveryFigureAgreesWithTheHistoryFiles) {
         largest = std::max(largest, std::fabs(value)), sumOfSquares += value * value;
       }
       const auto number = [&](const char* key) { return row[key].get<float>(); };
+      // Times in seven significant digits, as people read them: 0.06, not 0.059999999.
+      const auto time = [&](const char* key) {
+        const std::string text = row[key].dump();
+        EXPECT_EQ(text, readableText(row[key].get<double>()));
+        return row[key].get<double>();
+      };
       EXPECT_EQ(fieldValue(field(number("max"))), highest);
-      EXPECT_EQ(valueAt(lines, number("maxTime")), field(number("max")));
+      EXPECT_EQ(valueAt(lines, time("max_time")), field(number("max")));
       EXPECT_EQ(fieldValue(field(number("min"))), lowest);
-      EXPECT_EQ(valueAt(lines, number("minTime")), field(number("min")));
+      EXPECT_EQ(valueAt(lines, time("min_time")), field(number("min")));
       EXPECT_EQ(fieldValue(field(number("peak"))), largest);
-      EXPECT_EQ(std::fabs(fieldValue(valueAt(lines, number("peakTime")))), largest);
+      EXPECT_EQ(std::fabs(fieldValue(valueAt(lines, time("peak_time")))), largest);
       EXPECT_NEAR(row["rms"].get<double>(), std::sqrt(sumOfSquares / static_cast<double>(lines.size())),
                   row["rms"].get<double>() * 1e-6);
     }

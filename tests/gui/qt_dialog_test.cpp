@@ -109,9 +109,11 @@ TEST_F(QtDialogTest, BuildsEveryControlOfTheTemplateInPlace) {
   const DialogTemplate& form = runParametersTemplate();
   const DialogBaseUnits units = dialogBaseUnits(dialog.window()->font());
   EXPECT_EQ(dialog.window()->windowTitle(), "QTV Dialog");
-  // Fixed size: the client area of 213 x 266 dialog units, not resizable.
+  // Opens at the client area of 213 x 266 dialog units, its smallest size; it may grow (the
+  // node list grows with it).
+  EXPECT_EQ(dialog.window()->size(), units.toPixels(0, 0, 213, 266).size());
   EXPECT_EQ(dialog.window()->minimumSize(), units.toPixels(0, 0, 213, 266).size());
-  EXPECT_EQ(dialog.window()->maximumSize(), units.toPixels(0, 0, 213, 266).size());
+  EXPECT_GT(dialog.window()->maximumSize().width(), dialog.window()->minimumSize().width());
 
   ASSERT_EQ(form.controls.size(), 20u);
   for (std::size_t i = 0; i < form.controls.size(); ++i) {

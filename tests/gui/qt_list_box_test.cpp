@@ -81,7 +81,9 @@ class QtListBoxTest : public testing::Test {
     whenModalShown([&](QWidget* modal) {
       auto* box = qobject_cast<QDialog*>(modal);
       ASSERT_NE(box, nullptr);
-      EXPECT_TRUE(box->findChild<QLabel*>()->text().contains("2,5,10-20"));
+      // The box says that the typed nodes replace the selection, not add to it.
+      EXPECT_EQ(box->findChild<QLabel*>("selectionPrompt")->text(),
+                "Select nodes: 2,5,10-20\nThese nodes replace the nodes selected now.");
       box->findChild<QLineEdit*>("selectionText")->setText(text);
       box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
       auto* shown = box->findChild<QLabel*>("selectionError");

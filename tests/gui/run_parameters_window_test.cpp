@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,48 @@ TEST(RunParametersWindowTest, TheUsersTypingAndClicksBecomeTheRunParameters) {
   EXPECT_EQ(parameters.wantDirection, (std::array<bool, 3>{true, true, false}));
   EXPECT_EQ(parameters.selectedCount, 2);
   EXPECT_EQ(parameters.selectedNodes, (std::vector<std::int32_t>{2, 4, 0}));
+}
+
+// The window may be made larger: the node list grows with it, what lies right of the list or
+// below it moves along, the rest stays; it never gets smaller than the form. Under the list a
+// line counts the selected nodes.
+TEST(RunParametersWindowTest, TheNodeListGrowsWithTheWindowAndCountsTheSelection) {
+  const AnalysisDescription description = sampleDescription(334, 3, {1}, 'E');
+  RunParameters parameters;
+  QtDialog dialog;
+  RecordingConsole console;
+  const QSize growth(200, 300);
+  std::map<int, QRect> before, after;
+  QSize templateSize, smallest;
+  QStringList counts;
+  whenModalShown([&](QWidget* window) {
+    const int ids[] = {IDC_NODES, kDialogOk, kDialogCancel, IDC_DOF_X, IDC_SUMMARY, IDC_START_TIME};
+    for (const int id : ids) before[id] = dialog.control(id)->geometry();
+    auto* count = window->findChild<QLabel*>("selectedCount");
+    counts << count->text();
+    auto* list = qobject_cast<QListView*>(dialog.control(IDC_NODES));
+    for (const int row : {0, 5}) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    }
+    counts << count->text();
+    const QRect countBefore = count->geometry();
+    templateSize = window->size();
+    window->resize(templateSize + growth);
+    for (const int id : ids) after[id] = dialog.control(id)->geometry();
+    EXPECT_EQ(count->geometry(), countBefore.translated(0, growth.height()));
+    window->resize(templateSize / 2);
+    smallest = window->size();
+    QTest::mouseClick(dialog.control(kDialogCancel), Qt::LeftButton);
+  });
+  EXPECT_EQ(showRunParametersDialog(dialog, console, description, parameters), kDialogCancel);
+  EXPECT_EQ(counts, (QStringList{"0 of 333 selected", "2 of 333 selected"}));
+  EXPECT_EQ(after[IDC_NODES], QRect(before[IDC_NODES].topLeft(), before[IDC_NODES].size() + growth));
+  EXPECT_EQ(after[kDialogOk], before[kDialogOk].translated(growth.width(), growth.height()));
+  EXPECT_EQ(after[kDialogCancel], before[kDialogCancel].translated(0, growth.height()));
+  EXPECT_EQ(after[IDC_DOF_X], before[IDC_DOF_X].translated(growth.width(), 0));
+  EXPECT_EQ(after[IDC_SUMMARY], before[IDC_SUMMARY]);
+  EXPECT_EQ(after[IDC_START_TIME], before[IDC_START_TIME]);
+  EXPECT_EQ(smallest, templateSize);
 }
 
 // Every static text shows the whole of its text in its box: the summary's three lines in both

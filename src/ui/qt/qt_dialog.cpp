@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QEvent>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringListModel>
 #include <algorithm>
+#include <functional>
 
 #include "ui/qt/qt_group_frame.h"
 #include "ui/qt/qt_list_box.h"
@@ -29,6 +32,26 @@ QString controlText(std::string_view text) {
 
 std::string fieldOf(const QString& text, std::size_t fieldLength) {
   return fixedField(text.toLatin1().toStdString(), fieldLength);
+}
+
+// Calls `resized` whenever the watched widget has been resized.
+class ResizeWatch : public QObject {
+ public:
+  ResizeWatch(QObject* watched, std::function<void()> resized) : QObject(watched), resized_(std::move(resized)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) resized_();
+    return false;
+  }
+
+ private:
+  std::function<void()> resized_;
+};
+
+// "12 of 333 selected"
+QString selectedCountText(std::size_t selected, std::size_t offered) {
+  return QStringLiteral("%1 of %2 selected").arg(selected).arg(offered);
 }
 
 }  // namespace
@@ -67,23 +90,68 @@ bool QtDialog::open(const DialogTemplate& dialogTemplate) {
   const QFont font = dialogFont(dialogTemplate);
   dialog_->setFont(font);
   const DialogBaseUnits units = dialogBaseUnits(font);
-  dialog_->setFixedSize(units.toPixels(0, 0, dialogTemplate.width, dialogTemplate.height).size());
+  const QSize templateSize = units.toPixels(0, 0, dialogTemplate.width, dialogTemplate.height).size();
+  dialog_->setMinimumSize(templateSize);
+  dialog_->resize(templateSize);
+  dialog_->setSizeGripEnabled(true);
 
   QWidget* previousTabStop = nullptr;
   for (const ControlTemplate& control : dialogTemplate.controls) {
     QWidget* widget = createControl(control);
-    widget->setGeometry(units.toPixels(control.x, control.y, control.width, control.height));
-    controls_.push_back({control.id, widget});
+    const QRect geometry = units.toPixels(control.x, control.y, control.width, control.height);
+    widget->setGeometry(geometry);
+    controls_.push_back({control.id, widget, geometry});
     if (widget->focusPolicy() & Qt::TabFocus) {
       if (previousTabStop != nullptr) QWidget::setTabOrder(previousTabStop, widget);
       previousTabStop = widget;
     }
   }
   // A frame stays behind the controls it surrounds, wherever it stands in the template.
-  for (const auto& [id, widget] : controls_) {
-    if (dynamic_cast<QtGroupFrame*>(widget) != nullptr) widget->lower();
+  for (const auto& control : controls_) {
+    if (dynamic_cast<QtGroupFrame*>(control.widget) != nullptr) control.widget->lower();
   }
+  // Each list shows under it how many of its items are selected; the label takes no focus, so
+  // the tab order stays the template's.
+  for (const auto& control : controls_) {
+    if (list(control.id) == nullptr) continue;
+    auto* count = new QLabel(dialog_.get());
+    count->setObjectName(QStringLiteral("selectedCount"));
+    const QRect below(control.templateGeometry.left(), control.templateGeometry.bottom() + 1,
+                      units.toPixels(0, 0, 80, 0).width(), units.toPixels(0, 0, 0, 10).height());
+    count->setGeometry(below);
+    countLabels_[control.id] = count;
+    extraWidgets_.push_back({count, below});
+    showSelectedCount(control.id);
+  }
+  new ResizeWatch(dialog_.get(), [this, templateSize] { layOut(dialog_->size() - templateSize); });
   return true;
+}
+
+// The first list grows with the window: what lies right of it moves right, what lies below it
+// moves down, and a frame around it grows with it; everything else keeps its place.
+void QtDialog::layOut(QSize growth) const {
+  const auto grown = std::find_if(controls_.begin(), controls_.end(),
+                                  [this](const Control& control) { return list(control.id) != nullptr; });
+  if (grown == controls_.end()) return;
+  const QRect listGeometry = grown->templateGeometry;
+  const auto place = [&](QWidget* widget, QRect geometry) {
+    if (geometry == listGeometry || geometry.contains(listGeometry)) {
+      geometry.setSize(geometry.size() + growth);
+    } else {
+      if (geometry.left() > listGeometry.right()) geometry.translate(growth.width(), 0);
+      if (geometry.top() > listGeometry.bottom()) geometry.translate(0, growth.height());
+    }
+    widget->setGeometry(geometry);
+  };
+  for (const Control& control : controls_) place(control.widget, control.templateGeometry);
+  for (const auto& [widget, geometry] : extraWidgets_) place(widget, geometry);
+}
+
+void QtDialog::showSelectedCount(int listId) {
+  const auto label = countLabels_.find(listId);
+  if (label == countLabels_.end()) return;
+  ItemSelection& selection = selections_[listId];
+  label->second->setText(selectedCountText(selection.positions().size(), selection.itemCount()));
 }
 
 QWidget* QtDialog::createControl(const ControlTemplate& control) {
@@ -126,11 +194,13 @@ QWidget* QtDialog::createControl(const ControlTemplate& control) {
                          };
                          mark(deselected, false);
                          mark(selected, true);
+                         showSelectedCount(id);
                          if (!fillingList_) userChanged(id);
                        });
       view->setClearedUnseenHandler([this, id] {
         ItemSelection& selection = selections_[id];
         selection.reset(selection.itemCount());
+        showSelectedCount(id);
       });
       return view;
     }
@@ -192,6 +262,7 @@ void QtDialog::setItemCount(int listId, std::int32_t n) {
   view->setItemCount(std::max<std::int32_t>(n, 0));
   fillingList_ = false;
   selections_[listId].reset(static_cast<std::size_t>(std::max<std::int32_t>(n, 0)));
+  showSelectedCount(listId);
 }
 
 void QtDialog::setItemText(int listId, std::int32_t position, std::string_view text) {
@@ -213,6 +284,8 @@ void QtDialog::release() {
   handlers_.clear();
   dialog_.reset();
   controls_.clear();
+  extraWidgets_.clear();
+  countLabels_.clear();
   selections_.clear();
 }
 

@@ -10,6 +10,7 @@
 #include "ui/scripted/form_model.h"
 
 class QDialog;
+class QLabel;
 class QWidget;
 
 namespace qtv {
@@ -59,15 +60,25 @@ class QtDialog final : public DialogFacility {
   QWidget* createControl(const ControlTemplate& control);
   void userChanged(int controlId);
   QtListBox* list(int listId) const;
+  // Places every control for a window `growth` pixels larger than the template.
+  void layOut(QSize growth) const;
+  void showSelectedCount(int listId);
 
   struct Control {
     int id;
     QWidget* widget;  // owned by dialog_
+    QRect templateGeometry;
+  };
+  struct ExtraWidget {
+    QWidget* widget;  // owned by dialog_
+    QRect templateGeometry;
   };
 
   ListSelectionParser parser_;
   std::unique_ptr<QDialog> dialog_;
   std::vector<Control> controls_;  // template order
+  std::vector<ExtraWidget> extraWidgets_;  // the dialog's own, beside the template's controls
+  std::unordered_map<int, QLabel*> countLabels_;  // of each list: how many items are selected
   std::unordered_map<int, ControlHandler> handlers_;
   // Set while the program itself changes a list, whose selection signals are then no user
   // change.

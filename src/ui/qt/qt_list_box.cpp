@@ -143,7 +143,9 @@ void QtListBox::askForSelection() {
   box.setWindowTitle(QStringLiteral("Select nodes"));
   auto* layout = new QVBoxLayout(&box);
   layout->setSizeConstraint(QLayout::SetFixedSize);  // the box grows to show an error in full
-  layout->addWidget(new QLabel(QStringLiteral("Select nodes: 2,5,10-20"), &box));
+  auto* prompt = new QLabel(QStringLiteral("Select nodes: 2,5,10-20\nThese nodes replace the nodes selected now."), &box);
+  prompt->setObjectName(QStringLiteral("selectionPrompt"));
+  layout->addWidget(prompt);
   auto* text = new QLineEdit(&box);
   text->setObjectName(QStringLiteral("selectionText"));
   text->setMinimumWidth(32 * text->fontMetrics().averageCharWidth());

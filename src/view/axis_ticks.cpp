@@ -32,7 +32,8 @@ TickStep firstStep(double span, int count) {
 
 std::vector<double> tickValues(double v0, double v1, double step) {
   std::vector<double> values;
-  const double first = std::ceil(v0 / step), last = std::floor(v1 / step);
+  // A tick on an end of the range stays, whatever the rounding of the division.
+  const double first = std::ceil(v0 / step - 1e-9), last = std::floor(v1 / step + 1e-9);
   for (double k = first; k <= last && values.size() < 1000; ++k) values.push_back(k * step);
   return values;
 }

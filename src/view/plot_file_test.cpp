@@ -36,8 +36,8 @@ PlotFigure someFigure() {
 }
 
 // Every pixel of the first line colour (the first line of each panel), blended with the white
-// ground by the smoothing of the lines, lies inside the axes of a panel; the long line crosses
-// nearly all of its panel's width.
+// ground by the smoothing of the lines, lies inside the axes of a panel or in the sample of
+// its legend beside them; the long line crosses nearly all of its panel's width.
 TEST(PlotFile, LinePixelsFallWithinTheAxes) {
   TemporaryDirectory directory;
   const std::string path = directory.file("plot.png");
@@ -60,7 +60,12 @@ TEST(PlotFile, LinePixelsFallWithinTheAxes) {
     for (int x = 0; x < image.width(); ++x) {
       if (!isLinePixel(image.pixel(x, y))) continue;
       const bool inFirst = firstArea.adjusted(-1, -1, 1, 1).contains(x, y);
-      ASSERT_TRUE(inFirst || secondArea.adjusted(-1, -1, 1, 1).contains(x, y)) << x << ',' << y;
+      const auto inLegendSample = [&](const QRectF& area) {
+        return x > area.right() + 8 && x < area.right() + 40 && y > area.top() && y < area.top() + 30;
+      };
+      ASSERT_TRUE(inFirst || secondArea.adjusted(-1, -1, 1, 1).contains(x, y) || inLegendSample(firstArea) ||
+                  inLegendSample(secondArea))
+          << x << ',' << y;
       if (!inFirst) continue;
       ++inside;
       columns[static_cast<std::size_t>(x)] = true;

@@ -13,6 +13,7 @@
 #include "driver/peaks_command.h"
 #include "driver/plot_command.h"
 #include "driver/run.h"
+#include "driver/view_start.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "platform/scripted/scripted_dialog.h"
@@ -187,7 +188,8 @@ int main(int argc, char** argv) {
         if (*viewCommand) {
           qtv::routeQtMessages();
           qtv::StdioConsole notices(stdin, stderr);
-          return qtv::runViewer(argc, argv, view.workDirectory, qtv::viewStart(view, notices, files, std::cerr), files,
+          qtv::ViewStart start = qtv::viewStart(view, notices, files, std::cerr);
+          return qtv::runViewer(argc, argv, view.workDirectory, std::move(start.description), start.choice, files,
                                 std::cerr);
         }
 #endif

@@ -1,44 +1,23 @@
 #include "view/view_command.h"
 
 #include <QApplication>
+#include <utility>
 
-#include "input/work_directory.h"
-#include "platform/program_end.h"
 #include "platform/qt/qt_platform.h"
-#include "text/number_text.h"
 #include "text/printable_text.h"
 #include "view/history_viewer.h"
 
 namespace qtv {
 
-ViewStart viewStart(const ExtractOptions& selection, Console& notices, FileSystem& files, std::ostream& errors) {
-  if (!requiredFilesExist(files, selection.workDirectory)) {
-    throw UsageError(printableText(selection.workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
-  }
-  const bool chosen = !selection.nodes.empty() || selection.start || selection.end || selection.every ||
-                      selection.quantities || selection.directions;
-  AnalysisDescription description = readAnalysisDescription(files, selection.workDirectory);
-  if (!chosen) return {std::move(description), std::nullopt};
-  ExtractOptions options = selection;
-  if (options.nodes.empty()) {
-    for (std::int32_t node = 1; node <= description.nodeCount && options.nodes.empty(); ++node) {
-      if (description.hasFreeDof(node)) options.nodes = integerText(node);
-    }
-  }
-  RunParameters parameters;
-  description = chooseRunParameters(options, parameters, notices, files, errors);
-  return {std::move(description), std::move(parameters)};
-}
-
-int runViewer(int& argc, char** argv, const std::string& workDirectory, ViewStart start, FileSystem& files,
-              std::ostream& errors) {
+int runViewer(int& argc, char** argv, const std::string& workDirectory, AnalysisDescription description,
+              const std::optional<RunParameters>& choice, FileSystem& files, std::ostream& errors) {
   const auto session = startQtPlatform(argc, argv);
   if (!session) {
     errors << "qtv: view: no display to open a window on; draw the histories into a file instead: qtv plot "
            << printableText(workDirectory) << " --nodes ... -o plot.png\n";
     return 1;
   }
-  HistoryViewer viewer(files, workDirectory, std::move(start.description), start.choice);
+  HistoryViewer viewer(files, workDirectory, std::move(description), choice);
   viewer.show();
   return QApplication::exec();
 }

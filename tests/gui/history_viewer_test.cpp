@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QImage>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -15,18 +15,18 @@
 #include <tuple>
 
 #include "case_plan.h"
+#include "dialog/node_selection.h"
+#include "driver/view_start.h"
+#include "gui_test_support.h"
 #include "history/node_series.h"
 #include "input/analysis_description.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/program_end.h"
+#include "platform/scripted/scripted_platform.h"
 #include "sample_case.h"
 #include "temporary_directory.h"
 #include "text/number_text.h"
-#include "dialog/node_selection.h"
-#include "gui_test_support.h"
-#include "platform/program_end.h"
-#include "platform/scripted/scripted_platform.h"
 #include "view/history_viewer.h"
-#include "view/view_command.h"
 
 namespace qtv {
 namespace {

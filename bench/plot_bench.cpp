@@ -48,7 +48,7 @@ void BM_EveryPoint(benchmark::State& state) {
   QImage image(1600, 900, QImage::Format_RGB32);
   const double span = 100.0 / static_cast<double>(state.range(0));
   const qtv::PanelRange range = qtv::rangeOf(panel, 40, 40 + span);
-  const QRectF area = qtv::dataArea(image.rect());
+  const QRectF area = qtv::dataArea(image.rect(), qtv::legendWidth(panel));
   for (auto _ : state) {
     QPainter painter(&image);
     painter.fillRect(image.rect(), Qt::white);

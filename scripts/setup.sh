@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building and testing QTV needs on Debian 12 (only what is missing), and the
-# packages named as arguments.
+# Installs what building and testing QTV (and trying the viewer under Xvfb) needs on Debian 12
+# (only what is missing), and the packages named as arguments.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev parallel libgl-dev libcli11-dev nlohmann-json3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux fonts-dejavu-core)
+          libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux fonts-dejavu-core
+          xvfb openbox xdotool imagemagick)
 packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do

@@ -13,6 +13,7 @@
 #include "commands/peaks_command.h"
 #include "commands/plot_command.h"
 #include "commands/run.h"
+#include "commands/view_start.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "ui/scripted/scripted_dialog.h"
@@ -39,9 +40,9 @@ std::unique_ptr<qtv::DialogFacility> scriptedDialog(qtv::DialogScript script) {
                                                qtv::selectedPositions);
 }
 
-// The options that choose histories as a user does in the dialog, for peaks and plot.
-void addSelectionOptions(CLI::App& command, qtv::ExtractOptions& selection) {
-  command.add_option("--nodes", selection.nodes, "node numbers and ranges (2,5,10-20) or 'all'")->required();
+// The options that choose histories as a user does in the dialog, for peaks, plot and view.
+void addSelectionOptions(CLI::App& command, qtv::ExtractOptions& selection, bool nodesRequired = true) {
+  command.add_option("--nodes", selection.nodes, "node numbers and ranges (2,5,10-20) or 'all'")->required(nodesRequired);
   command.add_option("--start", selection.start, "Start Time as typed in the dialog (default 0.0)");
   command.add_option("--end", selection.end, "End Time as typed in the dialog (default: End Time as first shown in the dialog: TT to 7 digits)");
   command.add_option("--every", selection.every, "Step Frequency as typed in the dialog (default 1)");
@@ -139,10 +140,16 @@ int main(int argc, char** argv) {
       "p draws the phase plane (velocity against displacement).\n"
       "  qtv plot work --nodes 6,12 --quantities d,a --directions x -o response.png");
 
-  std::string viewDirectory;
+  qtv::ExtractOptions view;
+  view.playUser = scriptedDialog;
   auto* viewCommand = app.add_subcommand(
       "view", "Open the history viewer: plots of chosen nodes read from the results files, zoom, peaks, export.");
-  viewCommand->add_option("WORKDIR", viewDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")->required();
+  viewCommand->add_option("WORKDIR", view.workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")->required();
+  addSelectionOptions(*viewCommand, view, false);
+  viewCommand->footer(
+      "The options choose what the viewer opens on, as for plot (default: the first node the list\n"
+      "offers, its displacement in the last direction, the whole record).\n"
+      "  qtv view work --nodes 6,12 --quantities d,a --directions x");
 #endif
 
   try {
@@ -180,7 +187,10 @@ int main(int argc, char** argv) {
         }
         if (*viewCommand) {
           qtv::routeQtMessages();
-          return qtv::runViewer(argc, argv, viewDirectory, files, std::cerr);
+          qtv::StdioConsole notices(stdin, stderr);
+          qtv::ViewStart start = qtv::viewStart(view, notices, files, std::cerr);
+          return qtv::runViewer(argc, argv, view.workDirectory, std::move(start.description), start.choice, files,
+                                std::cerr);
         }
 #endif
         if (*infoCommand) return qtv::runInfoCommand(files, infoDirectory, infoJson, std::cout);

@@ -7,12 +7,15 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cctype>
+#include <functional>
 
 #include "dialog/node_selection.h"
 #include "outputs/peak_statistics.h"
 #include "outputs/plot_series.h"
 #include "platform/program_end.h"
 #include "text/number_text.h"
+#include "text/printable_text.h"
 #include "view/picture_file.h"
 #include "view/plot_file.h"
 #include "view/whole_file.h"
@@ -25,19 +28,41 @@ namespace {
 // before the line shows its columns.
 constexpr std::size_t kViewerColumns = 16384;
 
+// "view" as "view.png", "lines" as "lines.csv"; a name with the ending (in any case) as it is.
+std::string withEnding(const std::string& path, const std::string& ending) {
+  const bool ends = path.size() > ending.size() &&
+                    std::equal(ending.begin(), ending.end(), path.end() - static_cast<std::ptrdiff_t>(ending.size()),
+                               [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  return ends ? path : path + ending;
+}
+
+// A label of one line whose text never widens the window.
+void keepToOneLine(QLabel* label) {
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  label->setFixedHeight(label->fontMetrics().height() + 4);
+}
+
 }  // namespace
 
 HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, AnalysisDescription description,
-                             QWidget* parent)
+                             const std::optional<RunParameters>& choice, QWidget* parent)
     : QWidget(parent),
       files_(files),
       workDirectory_(std::move(workDirectory)),
       description_(std::move(description)),
+      tStart_(choice ? choice->tStart : 0),
+      tEnd_(choice ? choice->tEnd : description_.TT),
+      stepFrequency_(choice ? choice->stepFrequency : 1),
       nodeList_(new QListWidget),
       nodeText_(new QLineEdit),
       plot_(new PlotView),
       readout_(new QLabel),
+      gestureHint_(new QLabel(PlotView::gestureHint())),
       problem_(new QLabel),
+      status_(new QLabel),
+      progress_(new QProgressBar),
+      progressText_(new QLabel),
+      stopButton_(new QPushButton("Stop")),
       peakTable_(new QTableWidget) {
   setWindowTitle(QString::fromStdString("QTV view: " + workDirectory_));
   for (std::int32_t node = 1; node <= description_.nodeCount; ++node) {
@@ -73,7 +98,17 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   problem_->setStyleSheet("color: #b00000");
   problem_->setWordWrap(true);
   readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  readout_->setWordWrap(true);
+  keepToOneLine(readout_);
+  keepToOneLine(status_);
+  gestureHint_->setWordWrap(true);
+  gestureHint_->setStyleSheet("color: #606060");
+  progress_->setRange(0, 0);
+  progress_->setMaximumWidth(160);
+  auto* progressRow = new QHBoxLayout;
+  progressRow->addWidget(progress_);
+  progressRow->addWidget(progressText_, 1);
+  progressRow->addWidget(stopButton_);
+  for (QWidget* part : std::initializer_list<QWidget*>{progress_, progressText_, stopButton_}) part->hide();
   peakTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   peakTable_->verticalHeader()->hide();
   auto* right = new QSplitter(Qt::Vertical);
@@ -81,8 +116,11 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   auto* plotLayout = new QVBoxLayout(plotPart);
   plotLayout->setContentsMargins(0, 0, 0, 0);
   plotLayout->addWidget(problem_);
+  plotLayout->addLayout(progressRow);
   plotLayout->addWidget(plot_, 1);
   plotLayout->addWidget(readout_);
+  plotLayout->addWidget(gestureHint_);
+  plotLayout->addWidget(status_);
   right->addWidget(plotPart);
   right->addWidget(peakTable_);
   right->setStretchFactor(0, 4);
@@ -91,10 +129,22 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   layout->addLayout(choices);
   layout->addWidget(right, 1);
 
-  // What a run offers at first: the first node, displacement, the last direction.
-  quantityBoxes_[0]->setChecked(true);
-  directionBoxes_[static_cast<std::size_t>(directionCount - 1)]->setChecked(true);
-  if (nodeList_->count() > 0) nodeList_->item(0)->setSelected(true);
+  if (choice) {
+    const bool quantities[] = {choice->wantDisplacement, choice->wantVelocity, choice->wantAcceleration, choice->wantPhasePlane};
+    for (std::size_t q = 0; q < 4; ++q) quantityBoxes_[q]->setChecked(quantities[q]);
+    for (std::size_t d = 0; d < 3; ++d) directionBoxes_[d]->setChecked(choice->wantDirection[d]);
+    for (std::size_t row = 0; row < offeredNodes_.size(); ++row) {
+      const auto chosen = choice->selectedNodes.begin() + choice->selectedCount;
+      if (std::find(choice->selectedNodes.begin(), chosen, offeredNodes_[row]) != chosen) {
+        nodeList_->item(static_cast<int>(row))->setSelected(true);
+      }
+    }
+  } else {
+    // What a run offers at first: the first node, displacement, the last direction.
+    quantityBoxes_[0]->setChecked(true);
+    directionBoxes_[static_cast<std::size_t>(directionCount - 1)]->setChecked(true);
+    if (nodeList_->count() > 0) nodeList_->item(0)->setSelected(true);
+  }
 
   connect(nodeText_, &QLineEdit::returnPressed, this, &HistoryViewer::selectTypedNodes);
   connect(nodeList_, &QListWidget::itemSelectionChanged, this, &HistoryViewer::showChoice);
@@ -103,8 +153,17 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   connect(plot_, &PlotView::readoutChanged, readout_, &QLabel::setText);
   connect(pictureButton, &QPushButton::clicked, this, &HistoryViewer::askForPicture);
   connect(csvButton, &QPushButton::clicked, this, &HistoryViewer::askForCsv);
+  connect(stopButton_, &QPushButton::clicked, this, &HistoryViewer::stopReading);
+  connect(&progressTimer_, &QTimer::timeout, this, &HistoryViewer::showProgress);
   resize(1280, 800);
+  plot_->setFocus();
   showChoice();
+}
+
+HistoryViewer::~HistoryViewer() {
+  if (!reading()) return;
+  watched_->stop();
+  reader_.join();
 }
 
 void HistoryViewer::selectTypedNodes() {
@@ -121,11 +180,11 @@ void HistoryViewer::selectTypedNodes() {
   showChoice();
 }
 
-void HistoryViewer::showChoice() {
+RunParameters HistoryViewer::choice() const {
   RunParameters parameters;
-  parameters.tStart = 0;
-  parameters.tEnd = description_.TT;
-  parameters.stepFrequency = 1;
+  parameters.tStart = tStart_;
+  parameters.tEnd = tEnd_;
+  parameters.stepFrequency = stepFrequency_;
   parameters.wantDisplacement = quantityBoxes_[0]->isChecked();
   parameters.wantVelocity = quantityBoxes_[1]->isChecked();
   parameters.wantAcceleration = quantityBoxes_[2]->isChecked();
@@ -135,16 +194,66 @@ void HistoryViewer::showChoice() {
     if (nodeList_->item(row)->isSelected()) parameters.selectedNodes.push_back(offeredNodes_[static_cast<std::size_t>(row)]);
   }
   parameters.selectedCount = static_cast<std::int32_t>(parameters.selectedNodes.size());
+  return parameters;
+}
+
+void HistoryViewer::showChoice() {
+  if (reading()) {
+    choiceWaiting_ = true;
+    watched_->stop();
+    return;
+  }
+  startReading();
+}
+
+void HistoryViewer::startReading() {
+  watched_ = std::make_unique<WatchedReading>(files_);
+  reader_ = std::thread([this, &watched = *watched_, directory = workDirectory_, description = description_,
+                         parameters = choice()] {
+    ViewFigure view;
+    try {
+      view = readViewFigure(watched, directory, description, parameters, kViewerColumns);
+    } catch (const std::exception& error) {
+      view.failures.push_back({"the chosen histories", error.what()});
+    }
+    // Handed to the window's thread; dropped if the window is gone by then.
+    QMetaObject::invokeMethod(this, [this, view = std::move(view)]() mutable { readingDone(std::move(view)); },
+                              Qt::QueuedConnection);
+  });
+  showProgress();
+  for (QWidget* part : std::initializer_list<QWidget*>{progress_, progressText_, stopButton_}) part->show();
+  progressTimer_.start(100);
+}
+
+void HistoryViewer::showProgress() {
+  progressText_->setText(QString("Reading the results files: %1 MB read")
+                             .arg(static_cast<double>(watched_->bytesRead()) / 1e6, 0, 'f', 1));
+}
+
+void HistoryViewer::stopReading() {
+  if (!reading()) return;
+  choiceWaiting_ = false;
+  watched_->stop();
+}
+
+void HistoryViewer::readingDone(ViewFigure view) {
+  reader_.join();
+  progressTimer_.stop();
+  for (QWidget* part : std::initializer_list<QWidget*>{progress_, progressText_, stopButton_}) part->hide();
+  if (choiceWaiting_) {
+    choiceWaiting_ = false;
+    startReading();
+    return;
+  }
+  if (watched_->stopped()) {
+    problem_->setText("Reading stopped: the plot shows what was read before.");
+    return;
+  }
   const double time0 = plot_->timeFrom(), time1 = plot_->timeTo();
   const bool zoomed = !plot_->figure().panels.empty();
-  try {
-    plot_->setFigure(readPlotFigure(files_, workDirectory_, description_, parameters, kViewerColumns));
-    if (zoomed) plot_->setTimeRange(time0, time1);
-    problem_->clear();
-  } catch (const FatalError& error) {
-    plot_->setFigure({});
-    problem_->setText(QString::fromStdString(error.what()));
-  }
+  plot_->setFigure(std::move(view.figure), std::move(view.failures));
+  if (zoomed) plot_->setTimeRange(time0, time1);
+  problem_->clear();
   fillPeakTable();
 }
 
@@ -176,11 +285,13 @@ void HistoryViewer::fillPeakTable() {
   peakTable_->resizeColumnsToContents();
 }
 
-void HistoryViewer::exportPicture(const std::string& path) {
-  writePictureFile(files_, path, plot_->size(), [&](QPainter& painter, const QRectF& frame) { plot_->paintPanels(painter, frame); });
+std::string HistoryViewer::exportPicture(const std::string& path) {
+  const std::string name = isPlotFileName(path) ? path : path + ".png";
+  writePictureFile(files_, name, plot_->size(), [&](QPainter& painter, const QRectF& frame) { plot_->paintPanels(painter, frame); });
+  return name;
 }
 
-void HistoryViewer::exportCsv(const std::string& path) {
+std::string HistoryViewer::exportCsv(const std::string& path) {
   std::vector<const PlotLine*> lines;
   std::string text = "time";
   for (const auto& panel : plot_->figure().panels) {
@@ -201,27 +312,35 @@ void HistoryViewer::exportCsv(const std::string& path) {
       text += "\r\n";
     }
   }
-  writeWholeFile(files_, path, text);
+  const std::string name = withEnding(path, ".csv");
+  writeWholeFile(files_, name, text);
+  return name;
 }
 
 void HistoryViewer::askForPicture() {
+  QString filter;
   const QString path = QFileDialog::getSaveFileName(this, "Export the view", QString::fromStdString(workDirectory_),
-                                                    "Pictures (*.png *.svg)");
+                                                    "PNG (*.png);;SVG (*.svg);;PDF (*.pdf)", &filter);
   if (path.isEmpty()) return;
-  try {
-    exportPicture(isPlotFileName(path.toStdString()) ? path.toStdString() : path.toStdString() + ".png");
-  } catch (const FatalError& error) {
-    problem_->setText(QString::fromStdString(error.what()));
-  }
+  // The ending of the kind chosen in the dialog, where the name has none of its own.
+  const std::string ending = filter.startsWith("SVG") ? ".svg" : filter.startsWith("PDF") ? ".pdf" : ".png";
+  const std::string name = path.toStdString();
+  tellExport([&] { return exportPicture(isPlotFileName(name) ? name : name + ending); });
 }
 
 void HistoryViewer::askForCsv() {
   const QString path = QFileDialog::getSaveFileName(this, "Export the lines", QString::fromStdString(workDirectory_),
                                                     "CSV (*.csv)");
   if (path.isEmpty()) return;
+  tellExport([&] { return exportCsv(path.toStdString()); });
+}
+
+void HistoryViewer::tellExport(const std::function<std::string()>& write) {
   try {
-    exportCsv(path.toStdString());
+    status_->setText(QString::fromStdString("Written: " + printableText(write())));
+    status_->setToolTip(status_->text());
   } catch (const FatalError& error) {
+    status_->clear();
     problem_->setText(QString::fromStdString(error.what()));
   }
 }

@@ -3,28 +3,41 @@
 // results files of a work directory, before any extraction. Nodes are chosen in a list of the
 // nodes the dialog offers, or by typing their numbers and ranges; quantities and directions
 // are toggled; the plot zooms and pans; a table lists the peaks of the lines shown; the view
-// exports to PNG or SVG and its lines to CSV.
+// exports to PNG, SVG or PDF and its lines to CSV. The results are read on a thread of their
+// own, with the amount read shown and a button that stops it; the window answers all along.
 #include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "extraction/run_parameters.h"
 #include "platform/file_system.h"
 #include "input/analysis_description.h"
 #include "view/plot_view.h"
+#include "view/view_figure.h"
+#include "view/watched_reading.h"
 
 namespace qtv {
 
 class HistoryViewer : public QWidget {
   Q_OBJECT
  public:
+  // Opens on `choice` (its nodes, quantities, directions and time window) when given, otherwise
+  // on the first node's displacement in the last direction over the whole record.
   HistoryViewer(FileSystem& files, std::string workDirectory, AnalysisDescription description,
-                QWidget* parent = nullptr);
+                const std::optional<RunParameters>& choice = std::nullopt, QWidget* parent = nullptr);
+  ~HistoryViewer() override;
 
   PlotView& plot() { return *plot_; }
   QListWidget& nodeList() { return *nodeList_; }
@@ -34,37 +47,67 @@ class HistoryViewer : public QWidget {
   // x, y, z (z only with three degrees of freedom per node)
   QCheckBox& directionBox(int direction) { return *directionBoxes_[static_cast<std::size_t>(direction)]; }
   QTableWidget& peakTable() { return *peakTable_; }
+  // One line under the plot, of fixed height, whatever the number of lines.
   QLabel& readout() { return *readout_; }
+  QLabel& gestureHint() { return *gestureHint_; }
   QLabel& problem() { return *problem_; }
+  // Where the last export went.
+  QLabel& status() { return *status_; }
+  QPushButton& stopButton() { return *stopButton_; }
+  QLabel& progressText() { return *progressText_; }
+  // True while the results are being read.
+  bool reading() const { return reader_.joinable(); }
 
-  // The view as shown, into a PNG or SVG file of the widget's size, put in place as
-  // writePictureFile does. Throws FatalError naming the file.
-  void exportPicture(const std::string& path);
+  // The view as shown, into a PNG, SVG or PDF file of the widget's size (".png" added to a name
+  // without one of these endings), put in place as writePictureFile does. Returns the name
+  // written; throws FatalError naming the file.
+  std::string exportPicture(const std::string& path);
   // The lines of the time panels over the time range shown: a header "time,<line>,..." and one
-  // row per step, numbers in their shortest text; put in place as writeWholeFile does. Throws
-  // FatalError naming the file.
-  void exportCsv(const std::string& path);
+  // row per step, numbers in their shortest text, into `path` (".csv" added when it does not
+  // end so); put in place as writeWholeFile does. Returns the name written; throws FatalError
+  // naming the file.
+  std::string exportCsv(const std::string& path);
 
  private:
   void selectTypedNodes();
-  // Reads the chosen nodes' histories again and redraws.
+  RunParameters choice() const;
+  // Reads the chosen nodes' histories again on the reading thread, then redraws; a choice made
+  // while a reading runs stops it and is read after it.
   void showChoice();
+  void startReading();
+  void readingDone(ViewFigure view);
+  void stopReading();
+  void showProgress();
   void fillPeakTable();
   void askForPicture();
   void askForCsv();
+  // Runs an export; tells where it wrote, or why it could not.
+  void tellExport(const std::function<std::string()>& write);
 
   FileSystem& files_;
   std::string workDirectory_;
   AnalysisDescription description_;
   std::vector<std::int32_t> offeredNodes_;
+  // The time window read: the choice's, or the whole record.
+  float tStart_, tEnd_;
+  std::int32_t stepFrequency_ = 1;
   QListWidget* nodeList_;
   QLineEdit* nodeText_;
   std::array<QCheckBox*, 4> quantityBoxes_{};
   std::array<QCheckBox*, 3> directionBoxes_{};
   PlotView* plot_;
   QLabel* readout_;
+  QLabel* gestureHint_;
   QLabel* problem_;
+  QLabel* status_;
+  QProgressBar* progress_;
+  QLabel* progressText_;
+  QPushButton* stopButton_;
   QTableWidget* peakTable_;
+  QTimer progressTimer_;
+  std::unique_ptr<WatchedReading> watched_;
+  std::thread reader_;
+  bool choiceWaiting_ = false;
 };
 
 }  // namespace qtv

@@ -36,8 +36,8 @@ PlotFigure someFigure() {
 }
 
 // Every pixel of the first line colour (the first line of each panel), blended with the white
-// ground by the smoothing of the lines, lies inside the axes of a panel; the long line crosses
-// nearly all of its panel's width.
+// ground by the smoothing of the lines, lies inside the axes of a panel or in the sample of
+// its legend beside them; the long line crosses nearly all of its panel's width.
 TEST(PlotFile, LinePixelsFallWithinTheAxes) {
   TemporaryDirectory directory;
   const std::string path = directory.file("plot.png");
@@ -46,8 +46,9 @@ TEST(PlotFile, LinePixelsFallWithinTheAxes) {
   QImage image;
   ASSERT_TRUE(image.load(QString::fromStdString(path)));
   ASSERT_EQ(image.size(), QSize(1000, 700));
-  const QRectF firstArea = dataArea(QRectF(0, 0, 1000, 350));
-  const QRectF secondArea = dataArea(QRectF(0, 350, 1000, 350));
+  const PlotFigure figure = someFigure();
+  const QRectF firstArea = dataArea(QRectF(0, 0, 1000, 350), legendWidth(figure.panels[0]));
+  const QRectF secondArea = dataArea(QRectF(0, 350, 1000, 350), legendWidth(figure.panels[1]));
   const QColor colour = lineColor(0);
   // At least a fifth of the colour over white: blue well above red.
   const auto isLinePixel = [&](QRgb pixel) {
@@ -59,7 +60,12 @@ TEST(PlotFile, LinePixelsFallWithinTheAxes) {
     for (int x = 0; x < image.width(); ++x) {
       if (!isLinePixel(image.pixel(x, y))) continue;
       const bool inFirst = firstArea.adjusted(-1, -1, 1, 1).contains(x, y);
-      ASSERT_TRUE(inFirst || secondArea.adjusted(-1, -1, 1, 1).contains(x, y)) << x << ',' << y;
+      const auto inLegendSample = [&](const QRectF& area) {
+        return x > area.right() + 8 && x < area.right() + 40 && y > area.top() && y < area.top() + 30;
+      };
+      ASSERT_TRUE(inFirst || secondArea.adjusted(-1, -1, 1, 1).contains(x, y) || inLegendSample(firstArea) ||
+                  inLegendSample(secondArea))
+          << x << ',' << y;
       if (!inFirst) continue;
       ++inside;
       columns[static_cast<std::size_t>(x)] = true;
@@ -140,14 +146,15 @@ TEST(PlotFile, ValuesThatAreNotFiniteAreMarkedAndNotDrawn) {
     return count;
   };
   // The sine runs over most of each panel's height and width: ranges are of finite values.
-  for (const double top : {0.0, 300.0}) {
-    const QRectF area = dataArea(QRectF(0, top, 900, 300));
+  for (const std::size_t panel : {0u, 1u}) {
+    const double top = 300.0 * static_cast<double>(panel);
+    const QRectF area = dataArea(QRectF(0, top, 900, 300), legendWidth(figure.panels[panel]));
     EXPECT_GT(linePixels(area), 300u) << top;
     EXPECT_GT(linePixels(area.adjusted(0, 0, 0, -area.height() * 0.8)), 10u) << top;
     EXPECT_GT(linePixels(area.adjusted(0, area.height() * 0.8, 0, 0)), 10u) << top;
   }
   // Ticks at 0.5, 1 and 1.5 s of 2, and nowhere else, at the top edge of the first panel.
-  const QRectF area = dataArea(QRectF(0, 0, 900, 300));
+  const QRectF area = dataArea(QRectF(0, 0, 900, 300), legendWidth(figure.panels[0]));
   std::vector<int> ticks;
   for (int x = static_cast<int>(area.left()) + 1; x < static_cast<int>(area.right()); ++x) {
     if (isLinePixel(image.pixel(x, static_cast<int>(area.top()) + 2)) && (ticks.empty() || x > ticks.back() + 3)) ticks.push_back(x);

@@ -5,13 +5,13 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "outputs/peak_statistics.h"
 #include "text/float_bits.h"
 #include "text/number_text.h"
+#include "view/axis_ticks.h"
 #include "view/column_decimation.h"
 
 namespace qtv {
@@ -25,26 +25,6 @@ QFont plotFont(double pixelSize) {
   return font;
 }
 
-// The smallest step of 1, 2 or 5 times a power of ten that cuts `span` into at most `count`
-// parts.
-double tickStep(double span, int count) {
-  const double raw = span / count;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  for (double factor : {1.0, 2.0, 5.0}) {
-    if (factor * power >= raw) return factor * power;
-  }
-  return 10 * power;
-}
-
-// The text of a tick value with as many decimals as the step needs.
-QString tickText(double value, double step) {
-  const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-  if (std::fabs(value) < step / 2) value = 0;
-  char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-  return QString::fromLatin1(text, static_cast<int>(end - text));
-}
-
 QString peakText(float value, float time, bool withTime) {
   const std::string text = shortestText(value) + (withTime ? " at " + shortestText(time) + " s" : "");
   return QString::fromStdString(text);
@@ -56,13 +36,19 @@ QString legendText(const PlotLine& line) {
   return QString::fromStdString(line.label + (count > 0 ? " (" + std::to_string(count) + " not finite)" : ""));
 }
 
-// The values from `first` to `last` in steps of `step`, as many as fit.
-template <typename Visit>
-void forEachTick(double first, double last, double step, Visit visit) {
-  const double start = std::ceil(first / step);
-  const auto count = static_cast<long long>(std::floor(last / step) - start);
-  for (long long k = 0; k <= count; ++k) visit((start + static_cast<double>(k)) * step);
+QFontMetricsF plotMetrics() { return QFontMetricsF(plotFont(12)); }
+
+constexpr double kLegendTextWidth = 220;
+
+// The legend's texts, elided to the room a legend takes at most.
+std::vector<QString> legendTexts(const PlotPanel& panel) {
+  const QFontMetricsF metrics = plotMetrics();
+  std::vector<QString> texts;
+  for (const auto& line : panel.lines) texts.push_back(metrics.elidedText(legendText(line), Qt::ElideRight, kLegendTextWidth));
+  return texts;
 }
+
+double legendRowHeight() { return plotMetrics().height() + 2; }
 
 }  // namespace
 
@@ -70,6 +56,11 @@ QColor lineColor(std::size_t index) {
   static constexpr std::array<QRgb, 10> kPalette{0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd,
                                                  0x8c564b, 0xe377c2, 0x17becf, 0xbcbd22, 0x7f7f7f};
   return QColor(kPalette[index % kPalette.size()]);
+}
+
+Qt::PenStyle lineDash(std::size_t index) {
+  static constexpr std::array<Qt::PenStyle, 4> kDashes{Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+  return kDashes[index / 10 % kDashes.size()];
 }
 
 PanelRange rangeOf(const PlotPanel& panel) {
@@ -97,12 +88,78 @@ PanelRange rangeOf(const PlotPanel& panel, double x0, double x1) {
   return {x0, x1, y0 - margin, y1 + margin};
 }
 
-QRectF dataArea(const QRectF& frame) {
-  return frame.adjusted(kLeftRoom, kTopRoom, -kRightRoom, -kBottomRoom);
+// Its widest row, a sample of the line and the gaps.
+double legendWidth(const PlotPanel& panel) {
+  if (panel.lines.empty()) return 0;
+  const QFontMetricsF metrics = plotMetrics();
+  double width = metrics.horizontalAdvance("+99999 more");
+  for (const auto& text : legendTexts(panel)) width = std::max(width, metrics.horizontalAdvance(text));
+  return width + 38;
+}
+
+QRectF dataArea(const QRectF& frame, double legendRoom) {
+  return frame.adjusted(kLeftRoom, kTopRoom, -kRightRoom - (legendRoom > 0 ? legendRoom + 8 : 0), -kBottomRoom);
+}
+
+std::vector<QString> legendRows(const PlotPanel& panel, double areaHeight) {
+  std::vector<QString> rows = legendTexts(panel);
+  const auto fit = static_cast<std::size_t>(std::max(0.0, std::floor((areaHeight - 6) / legendRowHeight())));
+  if (rows.size() <= fit) return rows;
+  if (fit == 0) return {};
+  rows.resize(fit - 1);
+  rows.push_back(QString("+%1 more").arg(panel.lines.size() - rows.size()));
+  return rows;
+}
+
+std::vector<PeakLabel> peakLabels(const PlotPanel& panel, const PanelRange& range, const QRectF& area) {
+  struct Peak {
+    std::size_t line;
+    float time, value;
+  };
+  std::vector<Peak> peaks;
+  for (std::size_t l = 0; l < panel.lines.size(); ++l) {
+    const PlotLine& line = panel.lines[l];
+    const PeakStatistics& statistics = line.statistics;
+    if (statistics.finiteCount() == 0 || statistics.peakTime() < range.x0 || statistics.peakTime() > range.x1) continue;
+    peaks.push_back({l, statistics.peakTime(), statistics.peakValue()});
+  }
+  const auto larger = [](const Peak& a, const Peak& b) { return std::fabs(a.value) > std::fabs(b.value); };
+  const std::size_t count = std::min(peaks.size(), kLabelledPeaks);
+  std::partial_sort(peaks.begin(), peaks.begin() + static_cast<std::ptrdiff_t>(count), peaks.end(), larger);
+  peaks.resize(count);
+
+  const QFontMetricsF metrics = plotMetrics();
+  std::vector<PeakLabel> labels;
+  for (const Peak& peak : peaks) {
+    const QPointF point(area.left() + (peak.time - range.x0) / (range.x1 - range.x0) * area.width(),
+                        area.bottom() - (peak.value - range.y0) / (range.y1 - range.y0) * area.height());
+    const QString text = peakText(peak.value, peak.time, true);
+    const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height());
+    // Beside the dot, on the side away from the line (below a peak above zero), then further
+    // and further from it, first that way, then the other.
+    const double away = peak.value >= 0 ? 1 : -1;
+    const double left = std::clamp(point.x() + 7, area.left() + 2, area.right() - size.width() - 2);
+    std::optional<QRectF> box;
+    const int rounds = static_cast<int>(area.height() / size.height()) + 1;
+    for (int k = 0; k < 2 * rounds && !box; ++k) {
+      const double side = k < rounds ? away : -away;
+      const double shift = k % rounds;
+      const double top = side > 0 ? point.y() + 5 + shift * size.height() : point.y() - 5 - (shift + 1) * size.height();
+      const QRectF candidate(QPointF(left, top), size);
+      if (!area.contains(candidate)) continue;
+      const bool clear = std::none_of(labels.begin(), labels.end(), [&](const PeakLabel& placed) {
+        return placed.box && placed.box->intersects(candidate);
+      });
+      if (clear) box = candidate;
+    }
+    labels.push_back({peak.line, point, text, box});
+  }
+  return labels;
 }
 
 void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, const PanelRange& range) {
-  const QRectF area = dataArea(frame);
+  const double legend = legendWidth(panel);
+  const QRectF area = dataArea(frame, legend);
   if (area.width() < 2 || area.height() < 2) return;
   const double xScale = area.width() / (range.x1 - range.x0);
   const double yScale = area.height() / (range.y1 - range.y0);
@@ -115,25 +172,20 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
   const QFontMetricsF metrics(painter.font());
 
   // Grid, ticks and their texts.
-  painter.setPen(QPen(QColor(0xe0e0e0), 0));
-  const double xStep = tickStep(range.x1 - range.x0, std::max(2, static_cast<int>(area.width() / 90)));
-  const double yStep = tickStep(range.y1 - range.y0, std::max(3, static_cast<int>(area.height() / 30)));
-  forEachTick(range.x0, range.x1, xStep, [&](double x) {
-    const double px = toPixel(x, 0).x();
+  for (const AxisTick& tick : axisTicks(range.x0, range.x1, static_cast<int>(area.width() / 90))) {
+    const double px = toPixel(tick.value, 0).x();
     painter.setPen(QPen(QColor(0xe0e0e0), 0));
     painter.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
     painter.setPen(Qt::black);
-    const QString text = tickText(x, xStep);
-    painter.drawText(QPointF(px - metrics.horizontalAdvance(text) / 2, area.bottom() + metrics.ascent() + 4), text);
-  });
-  forEachTick(range.y0, range.y1, yStep, [&](double y) {
-    const double py = toPixel(0, y).y();
+    painter.drawText(QPointF(px - metrics.horizontalAdvance(tick.text) / 2, area.bottom() + metrics.ascent() + 4), tick.text);
+  }
+  for (const AxisTick& tick : axisTicks(range.y0, range.y1, static_cast<int>(area.height() / 30))) {
+    const double py = toPixel(0, tick.value).y();
     painter.setPen(QPen(QColor(0xe0e0e0), 0));
     painter.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
     painter.setPen(Qt::black);
-    const QString text = tickText(y, yStep);
-    painter.drawText(QPointF(area.left() - metrics.horizontalAdvance(text) - 6, py + metrics.ascent() / 2 - 1), text);
-  });
+    painter.drawText(QPointF(area.left() - metrics.horizontalAdvance(tick.text) - 6, py + metrics.ascent() / 2 - 1), tick.text);
+  }
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(area);
@@ -163,7 +215,7 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
       }
     }
     // A cosmetic pen of one pixel takes the rasterizer's fast path for long polylines.
-    QPen pen(lineColor(l), 1);
+    QPen pen(lineColor(l), 1, lineDash(l));
     pen.setCosmetic(true);
     painter.setPen(pen);
     painter.drawPolyline(points);
@@ -186,60 +238,52 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
     }
   }
   if (panel.xIsTime) {
-    std::vector<QRectF> placedTexts;
-    for (std::size_t l = 0; l < panel.lines.size(); ++l) {
-      const PlotLine& line = panel.lines[l];
-      const PeakStatistics& statistics = line.statistics;
-      if (statistics.finiteCount() == 0 || statistics.peakTime() < range.x0 || statistics.peakTime() > range.x1) continue;
-      const QPointF point = toPixel(statistics.peakTime(), statistics.peakValue());
+    for (const PeakLabel& label : peakLabels(panel, range, area)) {
       painter.setPen(QPen(Qt::black, 1));
-      painter.setBrush(lineColor(l));
-      painter.drawEllipse(point, 4, 4);
-      const QString text = peakText(statistics.peakValue(), statistics.peakTime(), true);
-      const double width = metrics.horizontalAdvance(text);
-      const double textX = std::clamp(point.x() + 7, area.left() + 2, area.right() - width - 2);
-      // Below a peak above zero, above one below zero, and clear of the texts already placed.
-      const double away = statistics.peakValue() >= 0 ? 1 : -1;
-      double textY = std::clamp(away > 0 ? point.y() + metrics.ascent() + 4 : point.y() - 6,
-                                area.top() + metrics.ascent(), area.bottom() - 2);
-      QRectF box(textX, textY - metrics.ascent(), width, metrics.height());
-      // Each move takes the box past one placed text, always in the same direction, so at most
-      // one round per placed text moves it.
-      bool moved = true;
-      for (std::size_t round = 0; moved && round <= placedTexts.size(); ++round) {
-        moved = false;
-        for (const QRectF& placed : placedTexts) {
-          if (!box.intersects(placed)) continue;
-          box.moveTop(away > 0 ? placed.bottom() + 1 : placed.top() - box.height() - 1);
-          moved = true;
-        }
-      }
-      placedTexts.push_back(box);
-      painter.setPen(lineColor(l).darker(140));
-      painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
+      painter.setBrush(lineColor(label.line));
+      painter.drawEllipse(label.point, 4, 4);
+      if (!label.box) continue;
+      painter.setPen(lineColor(label.line).darker(140));
+      painter.drawText(QPointF(label.box->left() + 1, label.box->top() + metrics.ascent()), label.text);
     }
   }
+  painter.setClipping(false);
 
-  // The legend in the upper right corner of the data.
-  if (!panel.lines.empty()) {
-    double width = 0;
-    std::vector<QString> texts;
-    for (const auto& line : panel.lines) texts.push_back(legendText(line));
-    for (const auto& text : texts) width = std::max(width, metrics.horizontalAdvance(text));
-    const double rowHeight = metrics.height() + 2;
-    const QRectF box(area.right() - width - 44, area.top() + 6, width + 38,
-                     rowHeight * static_cast<double>(panel.lines.size()) + 6);
+  // The legend beside the data, its rows from the top.
+  const std::vector<QString> rows = legendRows(panel, area.height());
+  if (!rows.empty()) {
+    const double rowHeight = legendRowHeight();
+    const QRectF box(area.right() + 8, area.top(), legend, rowHeight * static_cast<double>(rows.size()) + 6);
     painter.setPen(QPen(QColor(0xa0a0a0), 1));
-    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.setBrush(Qt::white);
     painter.drawRect(box);
-    for (std::size_t l = 0; l < panel.lines.size(); ++l) {
-      const double y = box.top() + 3 + rowHeight * (static_cast<double>(l) + 0.5);
-      painter.setPen(QPen(lineColor(l), 2));
-      painter.drawLine(QPointF(box.left() + 6, y), QPointF(box.left() + 26, y));
+    const bool more = rows.size() < panel.lines.size();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const double y = box.top() + 3 + rowHeight * (static_cast<double>(r) + 0.5);
+      if (!more || r + 1 < rows.size()) {
+        QPen sample(lineColor(r), 2, lineDash(r));
+        painter.setPen(sample);
+        painter.drawLine(QPointF(box.left() + 6, y), QPointF(box.left() + 26, y));
+      }
       painter.setPen(Qt::black);
-      painter.drawText(QPointF(box.left() + 32, y + metrics.ascent() / 2 - 1), texts[l]);
+      painter.drawText(QPointF(box.left() + 32, y + metrics.ascent() / 2 - 1), rows[r]);
     }
   }
+  painter.restore();
+}
+
+void drawFailedPanel(QPainter& painter, const QRectF& frame, const std::string& title, const std::string& problem) {
+  const QRectF area = dataArea(frame, 0);
+  if (area.width() < 2 || area.height() < 2) return;
+  painter.save();
+  painter.setFont(plotFont(12));
+  const QFontMetricsF metrics(painter.font());
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(area);
+  painter.drawText(QPointF(area.left(), frame.top() + metrics.ascent() + 4), QString::fromStdString(title));
+  painter.setPen(QColor(0xb00000));
+  painter.drawText(area.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(problem));
   painter.restore();
 }
 

@@ -1,26 +1,42 @@
 #pragma once
 // The plot of a figure in a widget: the wheel zooms the time around the cursor, a drag with the
 // left button pans it, a drag with the right button (or with Shift) zooms to the band it
-// spans, a double click shows the whole window again. Time panels share one time range; the
-// phase plane always shows all of its lines. The cursor readout tells the time under the
-// cursor and the value of each line of that panel at the step nearest to it.
+// spans, a double click shows the whole window again. With the keyboard focus, + and - zoom
+// about the middle, the left and right arrows pan, Home shows the whole window and Escape
+// gives up a drag under way. Time panels share one time range; the phase plane always shows
+// all of its lines. The cursor readout tells the time under the cursor and the value of the
+// line nearest to it there. Panels that could not be read are drawn below the others with
+// the reason.
 #include <QRubberBand>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "outputs/plot_figure.h"
 #include "view/plot_painter.h"
 
 namespace qtv {
 
+// A panel of the figure that could not be read, and why.
+struct PanelFailure {
+  std::string title;
+  std::string problem;
+};
+
 class PlotView : public QWidget {
   Q_OBJECT
  public:
   explicit PlotView(QWidget* parent = nullptr);
 
-  // Shows a new figure over its whole time range.
-  void setFigure(PlotFigure figure);
+  // Every gesture and key the plot answers to, in one line for the window to show.
+  static QString gestureHint();
+
+  // Shows a new figure over its whole time range, and a panel for each failure after its own.
+  void setFigure(PlotFigure figure, std::vector<PanelFailure> failures = {});
   const PlotFigure& figure() const { return figure_; }
+  const std::vector<PanelFailure>& failures() const { return failures_; }
 
   double timeFrom() const { return time0_; }
   double timeTo() const { return time1_; }
@@ -28,11 +44,15 @@ class PlotView : public QWidget {
   void setTimeRange(double time0, double time1);
   void showWholeRange();
 
-  // The panel's frame in the widget; panels stack from top to bottom.
+  // The panel's frame in the widget; the figure's panels stack from top to bottom, then the
+  // failed ones.
   QRectF panelFrame(std::size_t panel) const;
-  // "displacement at t = 2.43 s:   node 6 x = -0.045331948 at 2.43 s   ..." for the time panel
-  // `panel` at `time`: each line's value at the step nearest to it.
-  QString readoutAt(std::size_t panel, double time) const;
+  // Where the figure's panel draws its data in the widget.
+  QRectF dataAreaOf(std::size_t panel) const;
+  // "displacement at t = 2.43 s: node 6 x = -0.045331948 at 2.43 s (nearest of 15 lines)" for
+  // the time panel `panel` at `time`: the value at the step nearest to `time` of the line whose
+  // value there lies nearest to `value`.
+  QString readoutAt(std::size_t panel, double time, double value) const;
 
   // Draws the panels as the widget shows them into any frame (export of the view).
   void paintPanels(QPainter& painter, const QRectF& frame) const;
@@ -47,15 +67,26 @@ class PlotView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The panel whose frame holds `point`, if any.
   std::optional<std::size_t> panelAt(QPointF point) const;
+  QRectF panelFrameIn(const QRectF& frame, std::size_t panel) const;
+  std::size_t panelCount() const { return figure_.panels.size() + failures_.size(); }
   // The time at x in the data area of `panel`.
   double timeAt(std::size_t panel, double x) const;
-  PanelRange rangeShown(std::size_t panel, const QRectF& frame) const;
+  // The value at y in the data area of `panel`.
+  double valueAt(std::size_t panel, double y) const;
+  PanelRange rangeShown(std::size_t panel) const;
+  // Zooms about the middle of the time shown: the span times `factor`.
+  void zoomBy(double factor);
+  void panBy(double fraction);
 
   PlotFigure figure_;
+  std::vector<PanelFailure> failures_;
+  // Of each panel of the figure, measured once: a legend counts every line's points.
+  std::vector<double> legendWidths_;
   double wholeTime0_ = 0, wholeTime1_ = 1;
   double time0_ = 0, time1_ = 1;
   enum class Drag { None, Pan, Band } drag_ = Drag::None;

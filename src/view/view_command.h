@@ -1,15 +1,19 @@
 #pragma once
 // `qtv view`: the history viewer of a work directory in a window of its own.
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "extraction/run_parameters.h"
+#include "input/analysis_description.h"
 #include "platform/file_system.h"
 
 namespace qtv {
 
-// Opens the viewer and returns when it is closed (status 0). Without a display it writes one
-// line to `errors` that suggests `qtv plot` and returns 1. Throws UsageError for a folder that
-// is not a work directory, FatalError for a description that cannot be read.
-int runViewer(int& argc, char** argv, const std::string& workDirectory, FileSystem& files, std::ostream& errors);
+// Opens the viewer on `choice` (on its own first choice without one) and returns when it is
+// closed (status 0). Without a display it writes one line to `errors` that suggests `qtv plot`
+// and returns 1.
+int runViewer(int& argc, char** argv, const std::string& workDirectory, AnalysisDescription description,
+              const std::optional<RunParameters>& choice, FileSystem& files, std::ostream& errors);
 
 }  // namespace qtv

@@ -73,6 +73,12 @@ TEST(CommandLine, EveryErrorLineStartsWithTheProgramsNameAndWhatItConcerns) {
       {{"view", oddName}, 1,
        "qtv: view: no display to open a window on; draw the histories into a file instead: qtv plot " + oddShown +
            " --nodes ... -o plot.png"},
+      // view takes plot's choices, checked before any window.
+      {{"view", oddName, "--nodes", "2", "--quantities", "d,a", "--directions", "x"}, 1,
+       "qtv: view: no display to open a window on; draw the histories into a file instead: qtv plot " + oddShown +
+           " --nodes ... -o plot.png"},
+      {{"view", oneDof.path(), "--directions", "z"}, 2,
+       "qtv: --directions: z needs three degrees of freedom per node; this model has 1"},
       // A model with one degree of freedom per node has x only.
       {{"peaks", oneDof.path(), "--nodes", "2", "--directions", "x,y"}, 2,
        "qtv: --directions: y needs two degrees of freedom per node; this model has 1"},

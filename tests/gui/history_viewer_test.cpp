@@ -3,16 +3,26 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <tuple>
 
 #include "case_plan.h"
+#include "dialog/node_selection.h"
+#include "commands/view_start.h"
+#include "gui_test_support.h"
 #include "outputs/plot_series.h"
 #include "input/analysis_description.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/program_end.h"
+#include "ui/scripted/scripted_platform.h"
 #include "sample_case.h"
 #include "temporary_directory.h"
 #include "text/number_text.h"
@@ -30,7 +40,23 @@ class HistoryViewerTest : public ::testing::Test {
     viewer = std::make_unique<HistoryViewer>(files, work.path(), readAnalysisDescription(files, work.path()));
     viewer->resize(1200, 800);
     viewer->show();
+    settle();
+  }
+
+  // Lets the reading of the results end and its figure be shown.
+  void settle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (viewer->reading() && clock.elapsed() < 20'000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(viewer->reading());
     QApplication::processEvents();
+  }
+
+  void typeNodes(const char* text) {
+    viewer->nodeText().clear();
+    QTest::keyClicks(&viewer->nodeText(), text);
+    QTest::keyClick(&viewer->nodeText(), Qt::Key_Return);
+    settle();
   }
 
   QImage drawn() { return viewer->plot().grab().toImage(); }
@@ -78,21 +104,19 @@ TEST_F(HistoryViewerTest, TogglesAndTypedNodesChangeWhatIsDrawn) {
   const QImage before = drawn();
   viewer->quantityBox(2).click();  // acceleration
   viewer->directionBox(0).click();  // x
+  settle();
   ASSERT_EQ(viewer->plot().figure().panels.size(), 2u);
   EXPECT_EQ(viewer->plot().figure().panels[1].title, "acceleration");
   EXPECT_EQ(labels(1), (std::vector<std::string>{"node 2 x", "node 2 z"}));
   EXPECT_NE(drawn(), before);
   EXPECT_EQ(viewer->peakTable().rowCount(), 4);
 
-  QTest::keyClicks(&viewer->nodeText(), "6, 10-11");
-  QTest::keyClick(&viewer->nodeText(), Qt::Key_Return);
+  typeNodes("6, 10-11");
   EXPECT_EQ(labels(0), (std::vector<std::string>{"node 6 x", "node 6 z", "node 10 x", "node 10 z", "node 11 x", "node 11 z"}));
   EXPECT_EQ(viewer->plot().figure().panels[1].lines[2].y, values(10, 2, 0));
 
   // Node 7 is a restrained base node: the list does not offer it, and the choice stays.
-  viewer->nodeText().clear();
-  QTest::keyClicks(&viewer->nodeText(), "7");
-  QTest::keyClick(&viewer->nodeText(), Qt::Key_Return);
+  typeNodes("7");
   EXPECT_FALSE(viewer->problem().text().isEmpty());
   EXPECT_EQ(labels(0).size(), 6u);
 }
@@ -100,7 +124,7 @@ TEST_F(HistoryViewerTest, TogglesAndTypedNodesChangeWhatIsDrawn) {
 TEST_F(HistoryViewerTest, WheelAndRubberBandZoomAndDoubleClickShowsAll) {
   PlotView& plot = viewer->plot();
   const QImage whole = drawn();
-  const QRectF area = dataArea(plot.panelFrame(0));
+  const QRectF area = plot.dataAreaOf(0);
   const QPointF middle = area.center();
   QWheelEvent wheel(middle, plot.mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
@@ -129,12 +153,20 @@ TEST_F(HistoryViewerTest, WheelAndRubberBandZoomAndDoubleClickShowsAll) {
   EXPECT_NEAR(plot.timeTo(), 5.625, 0.02);
 }
 
-TEST_F(HistoryViewerTest, ReadoutShowsEachLinesValueAtTheNearestStep) {
+TEST_F(HistoryViewerTest, ReadoutShowsTheNearestLinesValueAtTheNearestStep) {
   const auto z = values(2, 0, 2);
   // 2.186 s lies nearest to step 219 (2.19 s).
-  EXPECT_EQ(viewer->plot().readoutAt(0, 2.186).toStdString(),
-            "displacement at t = 2.186 s:   node 2 z = " + shortestText(z[219]) + " at " + shortestText(219 * 0.01f) + " s");
-  const QRectF area = dataArea(viewer->plot().panelFrame(0));
+  EXPECT_EQ(viewer->plot().readoutAt(0, 2.186, 0).toStdString(),
+            "displacement at t = 2.186 s: node 2 z = " + shortestText(z[219]) + " at " + shortestText(219 * 0.01f) + " s");
+  // Of several lines, the one whose value at that step lies nearest to the cursor's.
+  typeNodes("2,6");
+  const auto six = values(6, 0, 2);
+  for (const auto& [value, node, line] : {std::tuple{z[219], "node 2 z", &z}, std::tuple{six[219], "node 6 z", &six}}) {
+    EXPECT_EQ(viewer->plot().readoutAt(0, 2.186, value).toStdString(),
+              "displacement at t = 2.186 s: " + std::string(node) + " = " + shortestText((*line)[219]) + " at " +
+                  shortestText(219 * 0.01f) + " s (nearest of 2 lines)");
+  }
+  const QRectF area = viewer->plot().dataAreaOf(0);
   QTest::mouseMove(&viewer->plot(), QPoint(static_cast<int>(area.center().x()), static_cast<int>(area.center().y())));
   EXPECT_TRUE(viewer->readout().text().startsWith("displacement at t = ")) << viewer->readout().text().toStdString();
   EXPECT_TRUE(viewer->readout().text().contains("node 2 z = ")) << viewer->readout().text().toStdString();
@@ -167,6 +199,178 @@ TEST_F(HistoryViewerTest, ExportWritesThePictureAndTheLinesShown) {
     const std::int64_t step = 100 + static_cast<std::int64_t>(i);
     EXPECT_EQ(rows[i], shortestText(static_cast<float>(step) * 0.01f) + "," + shortestText(z[static_cast<std::size_t>(step)]) + "\r");
   }
+}
+
+// Every node in every direction and quantity: the readout stays one line and the plot keeps
+// its height; each panel's legend ends with "+N more" for the lines it has no room for.
+TEST_F(HistoryViewerTest, ManyLinesKeepTheReadoutOneLineAndTheLegendBounded) {
+  const int readoutHeight = viewer->readout().height(), plotHeight = viewer->plot().height();
+  for (int q = 1; q < 4; ++q) viewer->quantityBox(q).click();
+  for (int d = 0; d < 2; ++d) viewer->directionBox(d).click();
+  typeNodes("all");
+  PlotView& plot = viewer->plot();
+  ASSERT_EQ(plot.figure().panels.size(), 4u);
+  const std::size_t lines = plot.figure().panels[0].lines.size();
+  ASSERT_GE(lines, 30u);
+  const QRectF area = plot.dataAreaOf(0);
+  QTest::mouseMove(&plot, area.center().toPoint());
+  QApplication::processEvents();
+  EXPECT_TRUE(viewer->readout().text().endsWith(QString(" (nearest of %1 lines)").arg(lines))) << viewer->readout().text().toStdString();
+  EXPECT_EQ(viewer->readout().height(), readoutHeight);
+  EXPECT_EQ(plot.height(), plotHeight);
+  for (std::size_t p = 0; p < 4; ++p) {
+    const auto rows = legendRows(plot.figure().panels[p], plot.dataAreaOf(p).height());
+    ASSERT_GE(rows.size(), 2u) << p;
+    EXPECT_LT(rows.size(), lines) << p;
+    EXPECT_EQ(rows.back(), QString("+%1 more").arg(lines - (rows.size() - 1))) << p;
+    // The legend lies beside the data, within the panel.
+    EXPECT_LT(plot.dataAreaOf(p).right() + legendWidth(plot.figure().panels[p]), plot.panelFrame(p).right()) << p;
+  }
+  ASSERT_TRUE(QDir().mkpath(QTV_ARTIFACT_DIR));
+  EXPECT_TRUE(viewer->grab().save(QStringLiteral(QTV_ARTIFACT_DIR "/history_viewer_many_lines.png")));
+}
+
+TEST_F(HistoryViewerTest, KeysZoomAndPanTheFocusedPlot) {
+  PlotView& plot = viewer->plot();
+  EXPECT_EQ(plot.focusPolicy(), Qt::StrongFocus);
+  EXPECT_TRUE(viewer->gestureHint().text().contains("Wheel"));
+  for (const char* gesture : {"drag", "right-drag", "double-click", "Home", "Escape", "arrows", "+ and -"}) {
+    EXPECT_TRUE(viewer->gestureHint().text().contains(gesture)) << gesture;
+  }
+  QTest::keyClick(&plot, Qt::Key_Plus);
+  EXPECT_NEAR(plot.timeFrom(), 1, 1e-6);
+  EXPECT_NEAR(plot.timeTo(), 9, 1e-6);
+  QTest::keyClick(&plot, Qt::Key_Right);
+  EXPECT_NEAR(plot.timeFrom(), 1.8, 1e-6);
+  EXPECT_NEAR(plot.timeTo(), 9.8, 1e-6);
+  QTest::keyClick(&plot, Qt::Key_Left);
+  QTest::keyClick(&plot, Qt::Key_Left);
+  EXPECT_NEAR(plot.timeFrom(), 0.2, 1e-6);
+  QTest::keyClick(&plot, Qt::Key_Minus);
+  EXPECT_NEAR(plot.timeTo() - plot.timeFrom(), 10, 1e-6);
+  QTest::keyClick(&plot, Qt::Key_Plus);
+  QTest::keyClick(&plot, Qt::Key_Home);
+  EXPECT_EQ(plot.timeFrom(), 0);
+  EXPECT_EQ(plot.timeTo(), 10.0f);
+
+  // Escape in the middle of a drag puts the time back as it was.
+  QTest::keyClick(&plot, Qt::Key_Plus);
+  const QRectF area = plot.dataAreaOf(0);
+  const QPoint from = area.center().toPoint(), to = from - QPoint(static_cast<int>(area.width() / 16), 0);
+  QTest::mousePress(&plot, Qt::LeftButton, {}, from);
+  QTest::mouseMove(&plot, to);
+  EXPECT_GT(plot.timeFrom(), 1.1);
+  QTest::keyClick(&plot, Qt::Key_Escape);
+  QTest::mouseRelease(&plot, Qt::LeftButton, {}, to);
+  EXPECT_NEAR(plot.timeFrom(), 1, 1e-6);
+  EXPECT_NEAR(plot.timeTo(), 9, 1e-6);
+}
+
+// Names without an ending get the kind's; the window says where each file went.
+TEST_F(HistoryViewerTest, ExportAddsTheEndingAndTellsWhereItWrote) {
+  EXPECT_EQ(viewer->exportCsv(work.file("lines")), work.file("lines.csv"));
+  EXPECT_EQ(viewer->exportCsv(work.file("kept.CSV")), work.file("kept.CSV"));
+  EXPECT_EQ(viewer->exportPicture(work.file("view")), work.file("view.png"));
+  EXPECT_EQ(viewer->exportPicture(work.file("view.pdf")), work.file("view.pdf"));
+  for (const char* name : {"lines.csv", "kept.CSV", "view.png", "view.pdf"}) EXPECT_TRUE(std::filesystem::exists(work.file(name))) << name;
+  std::ifstream pdf(work.file("view.pdf"), std::ios::binary);
+  std::string start(4, ' ');
+  pdf.read(start.data(), 4);
+  EXPECT_EQ(start, "%PDF");
+
+  QPushButton* csvButton = nullptr;
+  for (auto* button : viewer->findChildren<QPushButton*>()) {
+    if (button->text().startsWith("Export lines")) csvButton = button;
+  }
+  ASSERT_NE(csvButton, nullptr);
+  test::whenModalShown([&](QWidget* window) {
+    auto* dialog = qobject_cast<QFileDialog*>(window);
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(work.file("asked")));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  csvButton->click();
+  EXPECT_TRUE(std::filesystem::exists(work.file("asked.csv")));
+  EXPECT_EQ(viewer->status().text().toStdString(), "Written: " + work.file("asked.csv"));
+}
+
+// A results file too short for the window takes away only its own panel, which tells why.
+TEST_F(HistoryViewerTest, AShortResultsFileFailsOnlyItsOwnPanel) {
+  std::filesystem::resize_file(work.file("u2.unf"), 1000);
+  viewer->quantityBox(2).click();  // acceleration, from u2.unf
+  settle();
+  PlotView& plot = viewer->plot();
+  ASSERT_EQ(plot.figure().panels.size(), 1u);
+  EXPECT_EQ(plot.figure().panels[0].title, "displacement");
+  EXPECT_EQ(labels(0), std::vector<std::string>{"node 2 z"});
+  ASSERT_EQ(plot.failures().size(), 1u);
+  EXPECT_EQ(plot.failures()[0].title, "acceleration");
+  EXPECT_NE(plot.failures()[0].problem.find("u2.unf"), std::string::npos) << plot.failures()[0].problem;
+  // The failed panel takes its own share of the height, below the good one.
+  EXPECT_EQ(plot.panelFrame(1).top(), plot.panelFrame(0).bottom());
+  EXPECT_EQ(viewer->peakTable().rowCount(), 1);
+}
+
+// The reading runs beside the window, which shows it and can stop it; stopped, the plot keeps
+// what it showed.
+TEST_F(HistoryViewerTest, ReadingRunsBesideTheWindowAndCanBeStopped) {
+  viewer->quantityBox(1).click();
+  EXPECT_TRUE(viewer->reading());
+  EXPECT_TRUE(viewer->stopButton().isVisible());
+  EXPECT_TRUE(viewer->progressText().text().startsWith("Reading the results files"));
+  viewer->stopButton().click();
+  settle();
+  EXPECT_FALSE(viewer->stopButton().isVisible());
+  EXPECT_EQ(viewer->plot().figure().panels.size(), 1u);
+  EXPECT_TRUE(viewer->problem().text().startsWith("Reading stopped")) << viewer->problem().text().toStdString();
+
+  // A choice made while a reading runs is read once that reading ends: the last one counts.
+  viewer->quantityBox(2).click();
+  viewer->quantityBox(0).click();
+  settle();
+  ASSERT_EQ(viewer->plot().figure().panels.size(), 2u);
+  EXPECT_EQ(viewer->plot().figure().panels[0].title, "velocity");
+  EXPECT_EQ(viewer->plot().figure().panels[1].title, "acceleration");
+  EXPECT_TRUE(viewer->problem().text().isEmpty());
+}
+
+TEST_F(HistoryViewerTest, ViewOptionsChooseWhatTheViewerOpensOn) {
+  RecordingConsole notices;
+  std::ostringstream errors;
+  ExtractOptions selection;
+  selection.workDirectory = work.path();
+  selection.playUser = [](DialogScript script) {
+    return std::make_unique<ScriptedDialog>(std::vector<DialogScript>{std::move(script)}, false, selectedPositions);
+  };
+  EXPECT_FALSE(viewStart(selection, notices, files, errors).choice);
+
+  selection.directions = "x";
+  const ViewStart firstNode = viewStart(selection, notices, files, errors);
+  ASSERT_TRUE(firstNode.choice);
+  ASSERT_EQ(firstNode.choice->selectedCount, 1);
+  EXPECT_EQ(firstNode.choice->selectedNodes[0], 2);
+
+  selection.nodes = "6,10";
+  selection.quantities = "d,a";
+  selection.start = "1";
+  selection.end = "2";
+  ViewStart start = viewStart(selection, notices, files, errors);
+  ASSERT_TRUE(start.choice);
+  viewer = std::make_unique<HistoryViewer>(files, work.path(), std::move(start.description), start.choice);
+  settle();
+  PlotView& plot = viewer->plot();
+  ASSERT_EQ(plot.figure().panels.size(), 2u);
+  EXPECT_EQ(labels(0), (std::vector<std::string>{"node 6 x", "node 10 x"}));
+  EXPECT_EQ(plot.figure().panels[1].title, "acceleration");
+  EXPECT_EQ(plot.timeFrom(), 1.0f);
+  EXPECT_EQ(plot.timeTo(), 2.0f);
+  EXPECT_TRUE(viewer->quantityBox(2).isChecked());
+  EXPECT_FALSE(viewer->directionBox(2).isChecked());
+  EXPECT_EQ(viewer->nodeList().selectedItems().size(), 2);
+
+  // What `qtv plot` refuses: a restrained node.
+  selection.nodes = "7";
+  EXPECT_THROW(viewStart(selection, notices, files, errors), UsageError);
 }
 
 }  // namespace

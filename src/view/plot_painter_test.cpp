@@ -1,0 +1,126 @@
+// What a panel shows of many lines and of extreme ranges: ticks, line styles, legend rows and
+// peak labels.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "view/axis_ticks.h"
+#include "view/plot_file.h"
+#include "view/plot_painter.h"
+
+namespace qtv {
+namespace {
+
+// Fonts need a running application; writing a picture starts one on the offscreen platform.
+class PlotPainter : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QGuiApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "plot_painter_test";
+      static char* argv[] = {name, nullptr};
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      static QGuiApplication application(argc, argv);
+    }
+  }
+};
+
+// `count` lines of 101 steps over 10 s, line l a sine of amplitude l + 1 peaking at 2.5 s.
+PlotPanel sines(std::size_t count) {
+  PlotPanel panel{"displacement", "time (s)", true, {}};
+  for (std::size_t l = 0; l < count; ++l) {
+    std::vector<float> x, y;
+    for (int i = 0; i <= 100; ++i) {
+      x.push_back(static_cast<float>(i) * 0.1f);
+      y.push_back(static_cast<float>(l + 1) * std::sin(static_cast<float>(i) * 0.1f * 0.2f * 3.14159265f));
+    }
+    panel.lines.push_back(completeLine("node " + std::to_string(l + 1) + " x", std::move(x), std::move(y)));
+  }
+  return panel;
+}
+
+TEST(AxisTicks, AtLeastThreeShortDistinctTicksOverAnyRange) {
+  struct Case {
+    double v0, v1;
+    int wanted;
+    bool exponent;
+  };
+  const Case cases[] = {
+      {0, 10, 5, false},         {0.3, 9.7, 2, false},     {-0.05, 0.05, 3, false},   {1e-30, 3e-30, 5, true},
+      {-1e38, 3.4e38, 8, true},  {1000, 1000.001, 4, false}, {-1e-30, 1e-30, 2, true}, {123456.7, 123457.1, 3, false},
+      {2.4299, 2.4301, 10, false}, {-3e9, -1e9, 4, true},
+  };
+  for (const Case& c : cases) {
+    const auto ticks = axisTicks(c.v0, c.v1, c.wanted);
+    ASSERT_GE(ticks.size(), 3u) << c.v0 << " " << c.v1;
+    std::set<QString> texts;
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+      const double rounding = (c.v1 - c.v0) * 1e-9;
+      EXPECT_GE(ticks[k].value, c.v0 - rounding) << c.v0;
+      EXPECT_LE(ticks[k].value, c.v1 + rounding) << c.v1;
+      if (k > 0) {
+        EXPECT_GT(ticks[k].value, ticks[k - 1].value);
+      }
+      EXPECT_LE(ticks[k].text.size(), 10) << ticks[k].text.toStdString();
+      EXPECT_EQ(ticks[k].text.contains('e'), c.exponent && ticks[k].value != 0) << ticks[k].text.toStdString();
+      // The text reads back to the tick's value, to the digits the step shows.
+      if (ticks[k].value != 0) {
+        EXPECT_NEAR(ticks[k].text.toDouble() / ticks[k].value, 1, 1e-3) << ticks[k].text.toStdString();
+      }
+      texts.insert(ticks[k].text);
+    }
+    EXPECT_EQ(texts.size(), ticks.size()) << c.v0 << " " << c.v1;
+  }
+  std::vector<QString> texts;
+  for (const auto& tick : axisTicks(1e-30, 3e-30, 5)) texts.push_back(tick.text);
+  EXPECT_EQ(texts, (std::vector<QString>{"1.0e-30", "1.5e-30", "2.0e-30", "2.5e-30", "3.0e-30"}));
+  texts.clear();
+  for (const auto& tick : axisTicks(-0.05, 0.05, 3)) texts.push_back(tick.text);
+  EXPECT_EQ(texts, (std::vector<QString>{"-0.05", "0.00", "0.05"}));
+}
+
+TEST_F(PlotPainter, FortyLinesLookDifferent) {
+  std::set<std::pair<QRgb, int>> styles;
+  for (std::size_t l = 0; l < 40; ++l) styles.insert({lineColor(l).rgb(), static_cast<int>(lineDash(l))});
+  EXPECT_EQ(styles.size(), 40u);
+}
+
+TEST_F(PlotPainter, LegendShowsWhatFitsAndCountsTheRest) {
+  const PlotPanel few = sines(3), many = sines(60);
+  const auto all = legendRows(few, 300);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[2], "node 3 x");
+  for (const double height : {60.0, 200.0, 600.0}) {
+    const auto rows = legendRows(many, height);
+    ASSERT_GE(rows.size(), 2u) << height;
+    EXPECT_EQ(rows[0], "node 1 x");
+    EXPECT_EQ(rows.back(), QString("+%1 more").arg(60 - (rows.size() - 1))) << height;
+    // Each further row is one more line of text in the height.
+    EXPECT_LE(static_cast<double>(rows.size()) * 15, height) << height;
+  }
+  EXPECT_TRUE(legendRows(many, 5).empty());
+  EXPECT_EQ(legendRows(many, 10000).size(), 60u);
+}
+
+// Thirty lines peaking at the same step: only the five largest are labelled, largest first,
+// and no two labels overlap nor leave the data area.
+TEST_F(PlotPainter, OnlyTheLargestPeaksAreLabelledApart) {
+  const PlotPanel panel = sines(30);
+  const QRectF area = dataArea(QRectF(0, 0, 900, 260), legendWidth(panel));
+  const auto labels = peakLabels(panel, rangeOf(panel), area);
+  ASSERT_EQ(labels.size(), kLabelledPeaks);
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    EXPECT_EQ(labels[k].line, 29 - k);
+    ASSERT_TRUE(labels[k].box) << k;
+    EXPECT_TRUE(area.contains(*labels[k].box)) << k;
+    for (std::size_t j = 0; j < k; ++j) EXPECT_FALSE(labels[k].box->intersects(*labels[j].box)) << j << " " << k;
+  }
+  // Outside the time shown, a peak is not labelled.
+  EXPECT_TRUE(peakLabels(panel, rangeOf(panel, 5, 10), area).empty());
+}
+
+}  // namespace
+}  // namespace qtv

@@ -1,0 +1,37 @@
+#include "view/watched_reading.h"
+
+namespace qtv {
+
+class WatchedReading::WatchedFile final : public ReadableFile {
+ public:
+  WatchedFile(WatchedReading& reading, std::unique_ptr<ReadableFile> file) : reading_(reading), file_(std::move(file)) {}
+
+  std::uint64_t size() const override { return file_->size(); }
+  FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
+    bytesRead = 0;
+    if (reading_.stopped()) return ECANCELED;
+    const FileError error = file_->read(offset, out, bytesRead);
+    reading_.bytesRead_.fetch_add(bytesRead, std::memory_order_relaxed);
+    return error;
+  }
+  void adviseSequential(std::uint64_t offset, std::uint64_t length) override { file_->adviseSequential(offset, length); }
+
+ private:
+  WatchedReading& reading_;
+  std::unique_ptr<ReadableFile> file_;
+};
+
+FileError WatchedReading::readSmallFile(const std::string& path, std::size_t limit, std::string& contents) {
+  if (stopped()) return ECANCELED;
+  return target_.readSmallFile(path, limit, contents);
+}
+
+FileError WatchedReading::openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) {
+  if (stopped()) return ECANCELED;
+  std::unique_ptr<ReadableFile> opened;
+  const FileError error = target_.openForReading(path, opened);
+  if (error == 0) file = std::make_unique<WatchedFile>(*this, std::move(opened));
+  return error;
+}
+
+}  // namespace qtv

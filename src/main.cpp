@@ -15,6 +15,7 @@
 #include "commands/run.h"
 #include "commands/view_start.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/termination_cleanup.h"
 #include "platform/program_end.h"
 #include "ui/scripted/scripted_dialog.h"
 #include "platform/stdio/floating_point_mode.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
         if (*extractCommand) {
           qtv::StdioConsole console(stdin, stdout);
           extract.progressLine = qtv::standardErrorIsTerminal();
+          extract.announceNodes = qtv::armInterruptionNote;
           // Room for the results files, the standard streams and what the libraries open.
           if (openFileLimit > 64) extract.budget.openFiles = openFileLimit - 32;
           return qtv::runExtract(extract, console, files, std::cerr);

@@ -209,6 +209,7 @@ int runExtract(const ExtractOptions& options, Console& console, FileSystem& file
     throw UsageError("--format csv: the phase plane is the d and v columns of the file; choose d,v");
   }
 
+  if (options.announceNodes) options.announceNodes(static_cast<std::size_t>(parameters.selectedCount));
   ProductionSettings settings{options.out.value_or(""), !options.quiet, options.budget};
   settings.format = options.csv ? FileFormat::Csv : FileFormat::History;
   std::optional<ProgressLine> progress;

@@ -33,6 +33,9 @@ struct ExtractOptions {
   // The dialog in which a script of user actions plays the user's part (the scripted backend).
   std::function<std::unique_ptr<DialogFacility>(DialogScript)> playUser = {};
   bool csv = false;                       // one CSV file per node instead of the history files
+  // Told how many nodes the run will write, once the choices are made: a termination signal
+  // then says how far it came.
+  std::function<void(std::size_t nodes)> announceNodes = {};
 };
 
 // Plays the options into a scripted dialog and validates the choices as an interactive run

@@ -129,5 +129,23 @@ TEST(CsvEndToEnd, PhasePlaneIsRefusedAndNothingIsWritten) {
   EXPECT_FALSE(work.exists("2.csv"));
 }
 
+// Under a small open-file limit the CSV files of 300 nodes are written in groups, as history
+// files are, and each is whole.
+TEST(CsvEndToEnd, ManyNodesUnderASmallOpenFileLimit) {
+  WorkDirectoryFixture work;
+  const auto made = runProgram({QTV_MAKECASE, "--nodes", "300", "--dof", "2", "--dt", "0.01", "--duration", "0.5",
+                                "--out", work.path()});
+  ASSERT_EQ(made.status, 0) << made.standardError;
+  const auto result = runProgram({"/bin/bash", "-c", "ulimit -n 128 && exec \"$0\" \"$@\"", QTV_PROGRAM, "extract",
+                                  work.path(), "--nodes", "all", "--format", "csv", "--quiet"});
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  const auto csvFiles = work.historyFiles();
+  EXPECT_EQ(csvFiles.size(), 250u);  // the 50 base nodes are restrained
+  for (const auto& name : csvFiles) {
+    const std::string text = work.readText(name);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 52) << name;  // the header and 51 steps
+  }
+}
+
 }  // namespace
 }  // namespace qtv

@@ -228,21 +228,34 @@ std::uint32_t PosixFileSystem::newFileMode() {
   return 0666 & ~static_cast<std::uint32_t>(mask);
 }
 
-FileError PosixFileSystem::rename(const std::string& from, const std::string& to) {
-  std::size_t renamed = 0;
-  const std::pair<std::string, std::string> one[] = {{from, to}};
-  return renameTogether(one, renamed);
-}
+namespace {
 
-FileError PosixFileSystem::renameTogether(std::span<const std::pair<std::string, std::string>> renames,
-                                          std::size_t& renamed) {
-  const TerminationHold hold;
+FileError renameUnderHold(const TerminationHold& hold, std::span<const std::pair<std::string, std::string>> renames,
+                          std::size_t& renamed) {
   for (renamed = 0; renamed < renames.size(); ++renamed) {
     const auto& [from, to] = renames[renamed];
     if (::rename(from.c_str(), to.c_str()) != 0) return errno;
     forgetTemporaryFile(hold, from);
   }
   return 0;
+}
+
+}  // namespace
+
+FileError PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  std::size_t renamed = 0;
+  const std::pair<std::string, std::string> one[] = {{from, to}};
+  const TerminationHold hold;
+  return renameUnderHold(hold, one, renamed);
+}
+
+// The renames of one node's files: a node in place for the interruption note.
+FileError PosixFileSystem::renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                                          std::size_t& renamed) {
+  const TerminationHold hold;
+  const FileError error = renameUnderHold(hold, renames, renamed);
+  if (error == 0) countNodeInPlace(hold);
+  return error;
 }
 
 FileError PosixFileSystem::remove(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,7 +10,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "platform/posix/termination_cleanup.h"
 #include "temporary_directory.h"
 
 namespace qtv {
@@ -208,6 +212,38 @@ TEST_F(PosixFileSystemTest, ATerminationSignalRemovesTheTemporariesStillUnnamed)
     EXPECT_EQ(directory.entries(), std::vector<std::string>{"kept"});
     std::filesystem::remove(directory.file("kept"));
   }
+}
+
+// Once a run of 5 nodes is announced, a signal after the renames of two nodes' files says so on
+// standard error, in one line; a single rename (a picture, say) is no node.
+TEST_F(PosixFileSystemTest, AnInterruptedRunSaysHowManyNodesItPutInPlace) {
+  const std::string errors = directory.file("errors");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int output = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (output < 0 || ::dup2(output, STDERR_FILENO) < 0) ::_exit(3);
+    armInterruptionNote(5);
+    for (const char* name : {"1x.dep", "2x.dep", "picture.png"}) {
+      std::string temporary;
+      std::unique_ptr<WritableFile> file;
+      if (files.createTemporaryFile(directory.file(name) + ".tmp", temporary, file) != 0) ::_exit(3);
+      const std::pair<std::string, std::string> renames[] = {{temporary, directory.file(name)}};
+      std::size_t renamed = 0;
+      const FileError error = name == std::string("picture.png") ? files.rename(temporary, directory.file(name))
+                                                                 : files.renameTogether(renames, renamed);
+      if (error != 0) ::_exit(3);
+    }
+    ::raise(SIGINT);
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  std::ifstream in(errors);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "qtv: interrupted: 2 of 5 nodes written; their files are in place, the others untouched\n");
 }
 
 }  // namespace

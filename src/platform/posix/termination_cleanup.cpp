@@ -30,6 +30,49 @@ std::unordered_map<std::string, Entry*>* index = nullptr;
 std::atomic_flag busy = ATOMIC_FLAG_INIT;
 bool installed = false;
 
+// The interruption note: nodes of the run, nodes in place, whether standard error is a terminal.
+bool noteArmed = false;
+std::size_t noteNodes = 0;
+std::size_t noteInPlace = 0;
+bool noteOnTerminal = false;
+
+// Writes all of `text` to standard error, as far as it goes; safe in a signal handler.
+void writeAll(const char* text, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(STDERR_FILENO, text, length);
+    if (written <= 0) return;
+    text += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+// n in decimal into `out` (room for 20 digits); returns the digits' count. Safe in a handler.
+std::size_t decimal(std::size_t n, char* out) {
+  char digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  for (std::size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
+void writeInterruptionNote() {
+  if (noteOnTerminal) writeAll("\r\033[K", 4);
+  char line[160];
+  std::size_t length = 0;
+  const auto append = [&](const char* text) {
+    for (; *text != '\0'; ++text) line[length++] = *text;
+  };
+  append("qtv: interrupted: ");
+  length += decimal(noteInPlace, line + length);
+  append(" of ");
+  length += decimal(noteNodes, line + length);
+  append(" nodes written; their files are in place, the others untouched\n");
+  writeAll(line, length);
+}
+
 sigset_t terminationSignals() {
   sigset_t set;
   sigemptyset(&set);
@@ -41,6 +84,7 @@ void removeTemporariesAndEnd(int signal) {
   while (busy.test_and_set(std::memory_order_acquire)) {
   }
   for (const Entry* entry = head; entry != nullptr; entry = entry->next) ::unlink(entry->path.c_str());
+  if (noteArmed) writeInterruptionNote();
   // Ends by the default action; the lock is never given back, as no further change may come.
   ::signal(signal, SIG_DFL);
   sigset_t only;
@@ -106,5 +150,16 @@ void forgetTemporaryFile(const TerminationHold&, const std::string& path) {
   if (entry->next != nullptr) entry->next->previous = entry->previous;
   delete entry;
 }
+
+void armInterruptionNote(std::size_t nodes) {
+  const TerminationHold hold;
+  if (!installed) install();
+  noteArmed = true;
+  noteNodes = nodes;
+  noteInPlace = 0;
+  noteOnTerminal = ::isatty(STDERR_FILENO) == 1;
+}
+
+void countNodeInPlace(const TerminationHold&) { ++noteInPlace; }
 
 }  // namespace qtv

@@ -271,10 +271,10 @@ void HistoryViewer::fillPeakTable() {
     for (const auto& line : panel.lines) {
       const PeakStatistics& s = line.statistics;
       const std::string cells[] = {line.label, panel.title,
-                                   shortestText(s.maximum()), shortestText(s.maximumTime()),
-                                   shortestText(s.minimum()), shortestText(s.minimumTime()),
-                                   shortestText(s.peak()), shortestText(s.peakTime()),
-                                   shortestText(static_cast<float>(s.rms())), std::to_string(s.notFiniteCount())};
+                                   readableText(s.maximum()), readableText(s.maximumTime()),
+                                   readableText(s.minimum()), readableText(s.minimumTime()),
+                                   readableText(s.peak()), readableText(s.peakTime()),
+                                   readableText(static_cast<float>(s.rms())), std::to_string(s.notFiniteCount())};
       for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
         const bool shown = s.finiteCount() > 0 || column < 2 || column == 9;
         peakTable_->setItem(row, column, new QTableWidgetItem(QString::fromStdString(shown ? cells[column] : "-")));
@@ -307,7 +307,7 @@ std::string HistoryViewer::exportCsv(const std::string& path) {
     const auto& times = lines.front()->x;
     for (std::size_t i = 0; i < times.size(); ++i) {
       if (times[i] < plot_->timeFrom() || times[i] > plot_->timeTo()) continue;
-      text += shortestText(times[i]);
+      text += readableText(times[i]);
       for (const PlotLine* line : lines) text += ',' + shortestText(line->y[i]);
       text += "\r\n";
     }

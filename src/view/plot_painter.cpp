@@ -17,6 +17,9 @@
 namespace qtv {
 namespace {
 
+// Lines drawn smoothed; more are drawn with plain pixels.
+constexpr std::size_t kSmoothedLines = 100;
+
 constexpr double kLeftRoom = 78, kRightRoom = 16, kTopRoom = 26, kBottomRoom = 40;
 
 QFont plotFont(double pixelSize) {
@@ -26,7 +29,7 @@ QFont plotFont(double pixelSize) {
 }
 
 QString peakText(float value, float time, bool withTime) {
-  const std::string text = shortestText(value) + (withTime ? " at " + shortestText(time) + " s" : "");
+  const std::string text = readableText(value) + (withTime ? " at " + readableText(time) + " s" : "");
   return QString::fromStdString(text);
 }
 
@@ -193,8 +196,10 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
   const QString xLabel = QString::fromStdString(panel.xLabel);
   painter.drawText(QPointF(area.center().x() - metrics.horizontalAdvance(xLabel) / 2, frame.bottom() - 4), xLabel);
 
-  // The lines, then their peaks above all of them.
+  // The lines, then their peaks above all of them. Of many lines no single edge shows, and
+  // smoothing them costs more than all else: 2,000 lines redraw in a fifth of the time without.
   painter.setClipRect(area);
+  painter.setRenderHint(QPainter::Antialiasing, panel.lines.size() <= kSmoothedLines);
   const int columns = std::max(1, static_cast<int>(std::ceil(area.width())));
   for (std::size_t l = 0; l < panel.lines.size(); ++l) {
     const PlotLine& line = panel.lines[l];

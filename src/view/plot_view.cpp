@@ -117,10 +117,10 @@ QString PlotView::readoutAt(std::size_t panel, double time, double value) const 
       nearest = &line, nearestStep = i;
     }
   }
-  std::string text = figure_.panels[panel].title + " at t = " + shortestText(static_cast<float>(time)) + " s:";
+  std::string text = figure_.panels[panel].title + " at t = " + readableText(static_cast<float>(time)) + " s:";
   if (nearest != nullptr) {
-    text += " " + nearest->label + " = " + shortestText(nearest->y[nearestStep]) + " at " +
-            shortestText(nearest->x[nearestStep]) + " s";
+    text += " " + nearest->label + " = " + readableText(nearest->y[nearestStep]) + " at " +
+            readableText(nearest->x[nearestStep]) + " s";
   }
   if (lines.size() > 1) text += " (nearest of " + std::to_string(lines.size()) + " lines)";
   return QString::fromStdString(text);

@@ -95,8 +95,8 @@ TEST_F(HistoryViewerTest, OpensOnTheFirstNodeWithItsPeaks) {
   const auto z = values(2, 0, 2);
   ASSERT_EQ(z.size(), 1001u);
   ASSERT_EQ(viewer->peakTable().rowCount(), 1);
-  EXPECT_EQ(viewer->peakTable().item(0, 2)->text().toStdString(), shortestText(*std::max_element(z.begin(), z.end())));
-  EXPECT_EQ(viewer->peakTable().item(0, 4)->text().toStdString(), shortestText(*std::min_element(z.begin(), z.end())));
+  EXPECT_EQ(viewer->peakTable().item(0, 2)->text().toStdString(), readableText(*std::max_element(z.begin(), z.end())));
+  EXPECT_EQ(viewer->peakTable().item(0, 4)->text().toStdString(), readableText(*std::min_element(z.begin(), z.end())));
   EXPECT_TRUE(viewer->problem().text().isEmpty());
 }
 
@@ -157,14 +157,14 @@ TEST_F(HistoryViewerTest, ReadoutShowsTheNearestLinesValueAtTheNearestStep) {
   const auto z = values(2, 0, 2);
   // 2.186 s lies nearest to step 219 (2.19 s).
   EXPECT_EQ(viewer->plot().readoutAt(0, 2.186, 0).toStdString(),
-            "displacement at t = 2.186 s: node 2 z = " + shortestText(z[219]) + " at " + shortestText(219 * 0.01f) + " s");
+            "displacement at t = 2.186 s: node 2 z = " + readableText(z[219]) + " at " + readableText(219 * 0.01f) + " s");
   // Of several lines, the one whose value at that step lies nearest to the cursor's.
   typeNodes("2,6");
   const auto six = values(6, 0, 2);
   for (const auto& [value, node, line] : {std::tuple{z[219], "node 2 z", &z}, std::tuple{six[219], "node 6 z", &six}}) {
     EXPECT_EQ(viewer->plot().readoutAt(0, 2.186, value).toStdString(),
-              "displacement at t = 2.186 s: " + std::string(node) + " = " + shortestText((*line)[219]) + " at " +
-                  shortestText(219 * 0.01f) + " s (nearest of 2 lines)");
+              "displacement at t = 2.186 s: " + std::string(node) + " = " + readableText((*line)[219]) + " at " +
+                  readableText(219 * 0.01f) + " s (nearest of 2 lines)");
   }
   const QRectF area = viewer->plot().dataAreaOf(0);
   QTest::mouseMove(&viewer->plot(), QPoint(static_cast<int>(area.center().x()), static_cast<int>(area.center().y())));
@@ -197,7 +197,7 @@ TEST_F(HistoryViewerTest, ExportWritesThePictureAndTheLinesShown) {
   ASSERT_EQ(rows.size(), 101u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::int64_t step = 100 + static_cast<std::int64_t>(i);
-    EXPECT_EQ(rows[i], shortestText(static_cast<float>(step) * 0.01f) + "," + shortestText(z[static_cast<std::size_t>(step)]) + "\r");
+    EXPECT_EQ(rows[i], readableText(static_cast<float>(step) * 0.01f) + "," + shortestText(z[static_cast<std::size_t>(step)]) + "\r");
   }
 }
 

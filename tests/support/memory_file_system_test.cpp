@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
+
+#include "file_system_contract.h"
 
 namespace qtv {
 namespace {
@@ -20,24 +24,11 @@ class MemoryFileSystemTest : public ::testing::Test {
   MemoryFileSystem files;
 };
 
-TEST_F(MemoryFileSystemTest, OpensOnlyRegularFilesFollowingLinks) {
-  const struct {
-    const char* path;
-    FileError expected;
-  } cases[] = {{"/w/comdin.dat", 0},  {"/w/link", 0},         {"/w/folder", EISDIR},
-               {"/w/fifo", EINVAL},   {"/w/missing", ENOENT}, {"/w/loop", ENOENT}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    std::unique_ptr<ReadableFile> file;
-    EXPECT_EQ(files.openForReading(c.path, file), c.expected);
-    std::string contents;
-    EXPECT_EQ(files.readSmallFile(c.path, 100, contents), c.expected);
-    if (c.expected == 0) {
-      EXPECT_EQ(contents, "text");
-    }
-  }
+// A link that leads to itself names nothing; a file without read permission is refused.
+TEST_F(MemoryFileSystemTest, RefusesALinkLoopAndAFileItMayNotRead) {
+  std::unique_ptr<ReadableFile> file;
+  EXPECT_EQ(files.openForReading("/w/loop", file), ENOENT);
   std::string contents;
-  EXPECT_EQ(files.readSmallFile("/w/comdin.dat", 3, contents), EFBIG);
   files.setMode("/w/comdin.dat", 0200);
   EXPECT_EQ(files.readSmallFile("/w/comdin.dat", 100, contents), EACCES);
 }
@@ -54,26 +45,6 @@ TEST_F(MemoryFileSystemTest, AnOpenFileKeepsItsSizeButReadsWhatIsLeftAfterShrink
   EXPECT_EQ(out.substr(0, 2), "te");
   ASSERT_EQ(file->read(3, out, bytesRead), 0);
   EXPECT_EQ(bytesRead, 0u);
-}
-
-TEST_F(MemoryFileSystemTest, WritesATemporaryFileAndRenamesItOverALinkItself) {
-  std::string path;
-  std::unique_ptr<WritableFile> file;
-  ASSERT_EQ(files.createTemporaryFile("/w/1x.dep.tmp", path, file), 0);
-  EXPECT_TRUE(path.starts_with("/w/1x.dep.tmp"));
-  ASSERT_EQ(file->append(std::string_view("abc")), 0);
-  ASSERT_EQ(file->sync(), 0);
-  ASSERT_EQ(file->close(), 0);
-  EXPECT_EQ(file->append(std::string_view("x")), EBADF);
-  FileStatus status;
-  ASSERT_EQ(files.status(path, status), 0);
-  EXPECT_EQ(status.mode, 0600u);
-  EXPECT_EQ(status.size, 3u);
-
-  ASSERT_EQ(files.rename(path, "/w/link"), 0);
-  EXPECT_EQ(files.contents("/w/link"), "abc");
-  EXPECT_EQ(files.contents("/w/comdin.dat"), "text");
-  EXPECT_EQ(files.contents(path), std::nullopt);
 }
 
 TEST_F(MemoryFileSystemTest, RefusesNewNamesWhereTheyCannotBeMade) {
@@ -94,7 +65,8 @@ TEST_F(MemoryFileSystemTest, RefusesNewNamesWhereTheyCannotBeMade) {
   EXPECT_EQ(files.syncDirectory("/w"), 0);
 }
 
-TEST_F(MemoryFileSystemTest, CopiesModeAndOwnerButNotThroughALink) {
+// The owner and group are copied with the mode.
+TEST_F(MemoryFileSystemTest, CopiesTheOwnerWithTheMode) {
   FileStatus like;
   like.mode = 0640;
   like.owner = 1000;
@@ -102,17 +74,23 @@ TEST_F(MemoryFileSystemTest, CopiesModeAndOwnerButNotThroughALink) {
   ASSERT_EQ(files.setModeAndOwner("/w/comdin.dat", like), 0);
   FileStatus status;
   ASSERT_EQ(files.status("/w/comdin.dat", status), 0);
-  EXPECT_EQ(status.mode, 0640u);
   EXPECT_EQ(status.owner, 1000u);
   EXPECT_EQ(status.group, 100u);
-  EXPECT_EQ(files.setModeAndOwner("/w/link", like), ELOOP);
-  ASSERT_EQ(files.status("/w/link", status), 0);
-  EXPECT_TRUE(status.isSymbolicLink);
-  EXPECT_TRUE(files.exists("/w/link"));
-  EXPECT_FALSE(files.exists("/w/loop"));
-  EXPECT_TRUE(files.isDirectory("/w/folder"));
-  EXPECT_FALSE(files.isDirectory("/w/fifo"));
 }
+
+struct MemoryHarness {
+  MemoryHarness() { memory.addDirectory("/w"); }
+  FileSystem& files() { return memory; }
+  std::string path(const std::string& name) { return "/w/" + name; }
+  void addFile(const std::string& name, const std::string& contents) { memory.addFile(path(name), contents); }
+  void addDirectory(const std::string& name) { memory.addDirectory(path(name)); }
+  void addSymbolicLink(const std::string& name, const std::string& target) { memory.addSymbolicLink(path(name), target); }
+  void addSpecialFile(const std::string& name) { memory.addSpecialFile(path(name)); }
+  std::optional<std::string> contents(const std::string& name) { return memory.contents(path(name)); }
+  MemoryFileSystem memory;
+};
+using namespace contract;  // NOLINT: the suite's own names, as the macro wants them
+INSTANTIATE_TYPED_TEST_SUITE_P(Memory, FileSystemContract, MemoryHarness);
 
 }  // namespace
 }  // namespace qtv

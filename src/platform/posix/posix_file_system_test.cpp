@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/posix/termination_cleanup.h"
+#include "file_system_contract.h"
 #include "temporary_directory.h"
 
 namespace qtv {
@@ -23,30 +25,31 @@ using test::readTextFile;
 using test::TemporaryDirectory;
 using test::writeTextFile;
 
+struct PosixHarness {
+  FileSystem& files() { return posix; }
+  std::string path(const std::string& name) { return directory.file(name); }
+  void addFile(const std::string& name, const std::string& contents) { writeTextFile(path(name), contents); }
+  void addDirectory(const std::string& name) { std::filesystem::create_directory(path(name)); }
+  void addSymbolicLink(const std::string& name, const std::string& target) {
+    std::filesystem::create_symlink(target, path(name));
+  }
+  // A FIFO without a writer would block a plain open or read for ever.
+  void addSpecialFile(const std::string& name) { ASSERT_EQ(::mkfifo(path(name).c_str(), 0600), 0); }
+  std::optional<std::string> contents(const std::string& name) {
+    if (!std::filesystem::exists(path(name))) return std::nullopt;
+    return readTextFile(path(name));
+  }
+  TemporaryDirectory directory;
+  PosixFileSystem posix;
+};
+using namespace contract;  // NOLINT: the suite's own names, as the macro wants them
+INSTANTIATE_TYPED_TEST_SUITE_P(Posix, FileSystemContract, PosixHarness);
+
 class PosixFileSystemTest : public ::testing::Test {
  protected:
   TemporaryDirectory directory;
   PosixFileSystem files;
 };
-
-TEST_F(PosixFileSystemTest, RefusesWhatIsNotARegularFileBeforeReadingIt) {
-  // A FIFO without a writer would block a plain open or read for ever.
-  ASSERT_EQ(::mkfifo(directory.file("fifo").c_str(), 0600), 0);
-  std::filesystem::create_directory(directory.file("folder"));
-  std::filesystem::create_symlink("fifo", directory.file("link-to-fifo"));
-  const struct {
-    const char* name;
-    FileError expected;
-  } cases[] = {{"fifo", EINVAL}, {"link-to-fifo", EINVAL}, {"folder", EISDIR}, {"missing", ENOENT}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::unique_ptr<ReadableFile> file;
-    EXPECT_EQ(files.openForReading(directory.file(c.name), file), c.expected);
-    EXPECT_EQ(file, nullptr);
-    std::string contents;
-    EXPECT_EQ(files.readSmallFile(directory.file(c.name), 100, contents), c.expected);
-  }
-}
 
 TEST_F(PosixFileSystemTest, ReadsByteRangesAndSeesAFileThatShrankAsEnded) {
   writeTextFile(directory.file("data"), "0123456789");
@@ -71,82 +74,7 @@ TEST_F(PosixFileSystemTest, ReadsByteRangesAndSeesAFileThatShrankAsEnded) {
   EXPECT_EQ(bytesRead, 0u);
 }
 
-TEST_F(PosixFileSystemTest, ReadsASmallFileUpToItsLimit) {
-  writeTextFile(directory.file("small"), "abcdef");
-  std::string contents;
-  EXPECT_EQ(files.readSmallFile(directory.file("small"), 6, contents), 0);
-  EXPECT_EQ(contents, "abcdef");
-  EXPECT_EQ(files.readSmallFile(directory.file("small"), 5, contents), EFBIG);
-  writeTextFile(directory.file("empty"), "");
-  EXPECT_EQ(files.readSmallFile(directory.file("empty"), 5, contents), 0);
-  EXPECT_EQ(contents, "");
-}
-
-TEST_F(PosixFileSystemTest, CreatesTemporaryFilesForTheOwnerOnlyWithDistinctNames) {
-  const std::string prefix = directory.file("1x.dep.tmp");
-  std::string first, second;
-  std::unique_ptr<WritableFile> a, b;
-  ASSERT_EQ(files.createTemporaryFile(prefix, first, a), 0);
-  ASSERT_EQ(files.createTemporaryFile(prefix, second, b), 0);
-  EXPECT_NE(first, second);
-  EXPECT_TRUE(first.starts_with(prefix));
-  FileStatus status;
-  ASSERT_EQ(files.status(first, status), 0);
-  EXPECT_TRUE(status.isRegular);
-  EXPECT_EQ(status.mode, 0600u);
-
-  ASSERT_EQ(a->append(std::string_view("line\r\n")), 0);
-  ASSERT_EQ(a->append(std::string_view("more")), 0);
-  EXPECT_EQ(a->sync(), 0);
-  EXPECT_EQ(a->close(), 0);
-  EXPECT_EQ(a->close(), 0);
-  EXPECT_EQ(a->append(std::string_view("x")), EBADF);
-  EXPECT_EQ(readTextFile(first), "line\r\nmore");
-}
-
-TEST_F(PosixFileSystemTest, RenameReplacesASymbolicLinkNotWhatItPointsTo) {
-  writeTextFile(directory.file("elsewhere"), "keep");
-  std::filesystem::create_symlink(directory.file("elsewhere"), directory.file("1x.dep"));
-  writeTextFile(directory.file("new"), "new");
-  FileStatus status;
-  ASSERT_EQ(files.status(directory.file("1x.dep"), status), 0);
-  EXPECT_TRUE(status.isSymbolicLink);
-
-  ASSERT_EQ(files.rename(directory.file("new"), directory.file("1x.dep")), 0);
-  ASSERT_EQ(files.status(directory.file("1x.dep"), status), 0);
-  EXPECT_TRUE(status.isRegular);
-  EXPECT_EQ(readTextFile(directory.file("1x.dep")), "new");
-  EXPECT_EQ(readTextFile(directory.file("elsewhere")), "keep");
-  EXPECT_EQ(files.remove(directory.file("1x.dep")), 0);
-  EXPECT_EQ(files.remove(directory.file("1x.dep")), ENOENT);
-}
-
-TEST_F(PosixFileSystemTest, GivesAFileTheModeOfAnotherButNeverFollowsALink) {
-  writeTextFile(directory.file("file"), "");
-  FileStatus like;
-  like.mode = 0640;
-  like.owner = ::getuid();
-  like.group = ::getgid();
-  ASSERT_EQ(files.setModeAndOwner(directory.file("file"), like), 0);
-  FileStatus status;
-  ASSERT_EQ(files.status(directory.file("file"), status), 0);
-  EXPECT_EQ(status.mode, 0640u);
-
-  std::filesystem::create_symlink(directory.file("file"), directory.file("link"));
-  like.mode = 0604;
-  EXPECT_EQ(files.setModeAndOwner(directory.file("link"), like), ELOOP);
-  ASSERT_EQ(files.status(directory.file("file"), status), 0);
-  EXPECT_EQ(status.mode, 0640u);
-}
-
-TEST_F(PosixFileSystemTest, SyncsADirectoryAndKnowsDirectories) {
-  writeTextFile(directory.file("file"), "");
-  EXPECT_EQ(files.syncDirectory(directory.path()), 0);
-  EXPECT_EQ(files.syncDirectory(directory.file("file")), ENOTDIR);
-  EXPECT_TRUE(files.isDirectory(directory.path()));
-  EXPECT_FALSE(files.isDirectory(directory.file("file")));
-  EXPECT_TRUE(files.exists(directory.file("file")));
-  EXPECT_FALSE(files.exists(directory.file("missing")));
+TEST_F(PosixFileSystemTest, KnowsTheCurrentDirectory) {
   const auto current = files.currentDirectory();
   ASSERT_TRUE(current);
   EXPECT_EQ(*current, std::filesystem::current_path().string());
@@ -172,19 +100,6 @@ TEST_F(PosixFileSystemTest, ReportsTheFileSizeLimitAsEfbigAfterWritingWhatFits) 
   ::sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_EQ(appended, EFBIG);
   EXPECT_EQ(std::filesystem::file_size(path), 1000u);
-}
-
-TEST_F(PosixFileSystemTest, RenamesTogetherUntilTheFirstFailure) {
-  writeTextFile(directory.file("a.tmp"), "a");
-  writeTextFile(directory.file("c.tmp"), "c");
-  const std::pair<std::string, std::string> renames[] = {
-      {directory.file("a.tmp"), directory.file("a")},
-      {directory.file("b.tmp"), directory.file("b")},
-      {directory.file("c.tmp"), directory.file("c")}};
-  std::size_t renamed = 9;
-  EXPECT_EQ(files.renameTogether(renames, renamed), ENOENT);
-  EXPECT_EQ(renamed, 1u);
-  EXPECT_EQ(directory.entries(), (std::vector<std::string>{"a", "c.tmp"}));
 }
 
 // A child creates temporaries, renames one in place, and is ended by `signal`: the temporary

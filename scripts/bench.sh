@@ -3,7 +3,7 @@
 # whole-run benchmark (it generates a 1.4 GB case in build/bench-case the first time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh time bc
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_GUI=OFF -DQTV_BENCH=ON
 cmake --build build/bench -j "$(nproc)" --target qtv qtv-makecase number_text_bench whole_run_bench read_strategy_bench
 build/bench/bench/number_text_bench
@@ -15,3 +15,6 @@ build/bench/bench/read_strategy_bench build/bench-case/u01.unf 96 200 22 192
 cmake -S . -B build/bench-gui -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_GUI=ON -DQTV_BENCH=ON
 cmake --build build/bench-gui -j "$(nproc)" --target plot_bench
 QT_QPA_PLATFORM=offscreen build/bench-gui/bench/plot_bench
+# peaks and plot over every node of W1 and of a 1,666-node case, against one read of the files.
+cmake --build build/bench-gui -j "$(nproc)" --target qtv qtv-makecase
+bench/scale.sh build/bench-gui/src/qtv build/bench-gui/tools/makecase/qtv-makecase build/bench-scale

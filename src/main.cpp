@@ -41,14 +41,16 @@ std::unique_ptr<qtv::DialogFacility> scriptedDialog(qtv::DialogScript script) {
                                                qtv::selectedPositions);
 }
 
-// The options that choose histories as a user does in the dialog, for peaks, plot and view.
+// The options that choose histories as a user does in the dialog, for extract, peaks, plot and
+// view.
 void addSelectionOptions(CLI::App& command, qtv::ExtractOptions& selection, bool nodesRequired = true) {
   command.add_option("--nodes", selection.nodes, "node numbers and ranges (2,5,10-20) or 'all'")->required(nodesRequired);
   command.add_option("--start", selection.start, "Start Time as typed in the dialog (default 0.0)");
   command.add_option("--end", selection.end, "End Time as typed in the dialog (default: End Time as first shown in the dialog: TT to 7 digits)");
   command.add_option("--every", selection.every, "Step Frequency as typed in the dialog (default 1)");
-  command.add_option("--quantities", selection.quantities, "d,v,a (and p for plot) or their long names (default d)");
-  command.add_option("--directions", selection.directions, kDirectionsHelp);
+  command.add_option("-q,--quantities", selection.quantities,
+                     "d,v,a,p or displacement,velocity,acceleration,phase (default d); p, the phase plane, has no peaks");
+  command.add_option("-d,--directions", selection.directions, kDirectionsHelp);
 }
 
 }  // namespace
@@ -74,13 +76,7 @@ int main(int argc, char** argv) {
       "extract", "Write history files without any window; the options play the user's part in the dialog.");
   extractCommand->add_option("WORKDIR", extract.workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")
       ->required();
-  extractCommand->add_option("--nodes", extract.nodes, "node numbers and ranges (2,5,10-20) or 'all'")->required();
-  extractCommand->add_option("--start", extract.start, "Start Time as typed in the dialog (default 0.0)");
-  extractCommand->add_option("--end", extract.end, "End Time as first shown in the dialog: TT to 7 digits");
-  extractCommand->add_option("--every", extract.every, "Step Frequency as typed in the dialog (default 1)");
-  extractCommand->add_option("--quantities", extract.quantities,
-                             "displacement,velocity,acceleration,phase or d,v,a,p (default displacement)");
-  extractCommand->add_option("--directions", extract.directions, kDirectionsHelp);
+  addSelectionOptions(*extractCommand, extract);
   extractCommand->add_flag("--quiet", extract.quiet, "leave out the console lines of each node and file");
   extractCommand->add_option("--out", extract.out, "write the history files into this folder (default WORKDIR)");
 

@@ -1,18 +1,21 @@
 #include "view/plot_painter.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "outputs/peak_statistics.h"
 #include "text/float_bits.h"
 #include "text/number_text.h"
 #include "view/axis_ticks.h"
 #include "view/column_decimation.h"
+#include "view/column_raster.h"
 
 namespace qtv {
 namespace {
@@ -196,13 +199,24 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
   const QString xLabel = QString::fromStdString(panel.xLabel);
   painter.drawText(QPointF(area.center().x() - metrics.horizontalAdvance(xLabel) / 2, frame.bottom() - 4), xLabel);
 
-  // The lines, then their peaks above all of them. Of many lines no single edge shows, and
-  // smoothing them costs more than all else: 2,000 lines redraw in a fifth of the time without.
+  // The lines, then their peaks above all of them. Of many lines no single edge shows: they are
+  // drawn without smoothing, and on a picture of pixels those of many points straight into
+  // the pixels (2,000 lines of 6,000 points: 0.59 s as polylines).
   painter.setClipRect(area);
-  painter.setRenderHint(QPainter::Antialiasing, panel.lines.size() <= kSmoothedLines);
+  const bool many = panel.lines.size() > kSmoothedLines;
+  painter.setRenderHint(QPainter::Antialiasing, !many);
+  std::optional<QImage> pixels;
+  if (many && panel.xIsTime && painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster) {
+    pixels.emplace(static_cast<int>(std::ceil(area.width())), static_cast<int>(std::ceil(area.height())),
+                   QImage::Format_ARGB32_Premultiplied);
+    pixels->fill(Qt::transparent);
+  }
   const int columns = std::max(1, static_cast<int>(std::ceil(area.width())));
   for (std::size_t l = 0; l < panel.lines.size(); ++l) {
     const PlotLine& line = panel.lines[l];
+    if (pixels && drawColumnRaster(*pixels, line.x, line.y, {range.x0, range.x1, range.y0, range.y1}, lineColor(l).rgba())) {
+      continue;
+    }
     QPolygonF points;
     if (panel.xIsTime) {
       for (std::size_t i : decimateByColumn(line.x, line.y, range.x0, range.x1, columns)) {
@@ -225,6 +239,7 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
     painter.setPen(pen);
     painter.drawPolyline(points);
   }
+  if (pixels) painter.drawImage(area.topLeft(), *pixels);
   // A tick down from the top edge, in the line's colour, at each pixel column holding a step
   // whose value is not finite; each line's ticks in a band of their own, line 0 at the edge.
   if (panel.xIsTime) {

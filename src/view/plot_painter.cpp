@@ -129,10 +129,19 @@ std::vector<PeakLabel> peakLabels(const PlotPanel& panel, const PanelRange& rang
     if (statistics.finiteCount() == 0 || statistics.peakTime() < range.x0 || statistics.peakTime() > range.x1) continue;
     peaks.push_back({l, statistics.peakTime(), statistics.peakValue()});
   }
+  // The largest, each peak once: lines of the same history (symmetric parts of a model) share
+  // one label.
   const auto larger = [](const Peak& a, const Peak& b) { return std::fabs(a.value) > std::fabs(b.value); };
-  const std::size_t count = std::min(peaks.size(), kLabelledPeaks);
-  std::partial_sort(peaks.begin(), peaks.begin() + static_cast<std::ptrdiff_t>(count), peaks.end(), larger);
-  peaks.resize(count);
+  std::stable_sort(peaks.begin(), peaks.end(), larger);
+  std::vector<Peak> chosen;
+  for (const Peak& peak : peaks) {
+    if (chosen.size() == kLabelledPeaks) break;
+    const bool same = std::any_of(chosen.begin(), chosen.end(), [&](const Peak& other) {
+      return other.time == peak.time && other.value == peak.value;
+    });
+    if (!same) chosen.push_back(peak);
+  }
+  peaks = std::move(chosen);
 
   const QFontMetricsF metrics = plotMetrics();
   std::vector<PeakLabel> labels;

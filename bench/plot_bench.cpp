@@ -10,35 +10,6 @@
 #include <cmath>
 
 #include "view/plot_painter.h"
-// The viewer on a large model: 2,000 lines of 12,001 steps as its reader keeps them (the lowest
-// and highest point of each of 3,000 columns), drawn whole and zoomed ten times.
-qtv::PlotPanel manyLines() {
-  qtv::PlotPanel panel{"displacement", "time (s)", true, {}};
-  for (int line = 0; line < 2000; ++line) {
-    std::vector<float> x, y;
-    for (int column = 0; column < 3000; ++column) {
-      const float t0 = static_cast<float>(column) * 0.02f, t1 = t0 + 0.01f;
-      const float f = 1.0f + static_cast<float>(line % 37) * 0.1f;
-      x.insert(x.end(), {t0, t1});
-      y.insert(y.end(), {std::sin(t0 * f), std::sin(t1 * f)});
-    }
-    panel.lines.push_back(qtv::completeLine("node " + std::to_string(line + 2) + " x", std::move(x), std::move(y)));
-  }
-  return panel;
-}
-
-void BM_ViewerRedraw(benchmark::State& state) {
-  static const qtv::PlotPanel panel = manyLines();
-  QImage image(1600, 900, QImage::Format_RGB32);
-  const double span = 60.0 / static_cast<double>(state.range(0));
-  for (auto _ : state) {
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), Qt::white);
-    qtv::drawPanel(painter, image.rect(), panel, qtv::rangeOf(panel, 0, span));
-  }
-}
-BENCHMARK(BM_ViewerRedraw)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-
 #if QTV_WITH_QCUSTOMPLOT
 #include <qcustomplot.h>
 #endif

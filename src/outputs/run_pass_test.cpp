@@ -13,6 +13,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
 #include "results_files_fixture.h"
+#include "ui/scripted/scripted_platform.h"
 #include "text/number_text.h"
 
 namespace qtv {
@@ -23,15 +24,6 @@ using test::fixtureWord;
 using test::readTextFile;
 using test::TemporaryDirectory;
 using test::writeResultsFile;
-
-class RecordingConsole : public Console {
- public:
-  void writeLine(std::string_view text) override { lines.emplace_back(text); }
-  void writePrompt(std::string_view text) override { lines.emplace_back(text); }
-  std::optional<std::string> readLine() override { return std::nullopt; }
-  void waitForKey() override {}
-  std::vector<std::string> lines;
-};
 
 // The steps a node's sink saw: its step indices and its first acceleration.
 class StepLog : public NodeOutput {

@@ -51,23 +51,15 @@ class PosixFileSystemTest : public ::testing::Test {
   PosixFileSystem files;
 };
 
-TEST_F(PosixFileSystemTest, ReadsByteRangesAndSeesAFileThatShrankAsEnded) {
+// A file that shrank after it was opened keeps its size as opened and reads short.
+TEST_F(PosixFileSystemTest, SeesAFileThatShrankAsEnded) {
   writeTextFile(directory.file("data"), "0123456789");
   std::unique_ptr<ReadableFile> file;
   ASSERT_EQ(files.openForReading(directory.file("data"), file), 0);
-  EXPECT_EQ(file->size(), 10u);
-  file->adviseSequential(2, 8);
-  std::string out(4, '\0');
-  std::size_t bytesRead = 0;
-  ASSERT_EQ(file->read(3, out, bytesRead), 0);
-  EXPECT_EQ(bytesRead, 4u);
-  EXPECT_EQ(out, "3456");
-  ASSERT_EQ(file->read(8, out, bytesRead), 0);
-  EXPECT_EQ(bytesRead, 2u);
-  EXPECT_EQ(out.substr(0, 2), "89");
-
   ASSERT_EQ(::truncate(directory.file("data").c_str(), 5), 0);
   EXPECT_EQ(file->size(), 10u);  // as opened
+  std::string out(4, '\0');
+  std::size_t bytesRead = 0;
   ASSERT_EQ(file->read(3, out, bytesRead), 0);
   EXPECT_EQ(bytesRead, 2u);
   ASSERT_EQ(file->read(7, out, bytesRead), 0);

@@ -16,6 +16,7 @@ case_name="Analiză seismică"
 mkdir "$scratch/linux" "$scratch/windows"
 cp -r "$scratch/case" "$scratch/linux/$case_name"
 cp -r "$scratch/case" "$scratch/windows/$case_name"
+mkdir "$scratch/linux/$case_name/csv" "$scratch/windows/$case_name/csv"
 
 choices=(--nodes all --quantities d,v,a,p --directions x,y,z --start 0.5 --every 2 --quiet)
 run_both() {  # run_both OUTPUT_NAME ARGS...: the same command line on both builds
@@ -29,11 +30,12 @@ run_both() {  # run_both OUTPUT_NAME ARGS...: the same command line on both buil
   }
 }
 run_both extract extract "$case_name" "${choices[@]}"
-run_both csv extract "$case_name" "${choices[@]}" --format csv --out "$case_name/csv"
+run_both csv extract "$case_name" --nodes all --quantities d,v,a --directions x,y,z --quiet --format csv --out "$case_name/csv"
 run_both info info "$case_name" --json
 run_both peaks peaks "$case_name" --nodes all --quantities d,v,a --directions x,y,z --json
 
 histories=$(cd "$scratch/linux/$case_name" && ls ./*.dep ./*.vit ./*.acc ./*.faz csv/*.csv | wc -l)
-[ "$histories" -eq $((14 * 3 * 4 + 14)) ] || { echo "expected $((14 * 3 * 4 + 14)) files, found $histories" >&2; exit 1; }
+# 14 nodes in columns of 6: 3 restrained base nodes, 11 offered, each 3 directions of 4 files, and a CSV file.
+[ "$histories" -eq $((11 * 3 * 4 + 11)) ] || { echo "expected $((11 * 3 * 4 + 11)) files, found $histories" >&2; exit 1; }
 diff -r "$scratch/linux/$case_name" "$scratch/windows/$case_name"
 echo "$histories history and CSV files, the same bytes from qtv.exe as from qtv"

@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
 #endif
   };
   app.require_subcommand(0, 1);
+  // The same options on every system: on Windows a /-path is a path, never an option.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("qtv ") + QTV_VERSION);
   // Every error line starts with the program's name, then the option or file it concerns; the
   // user's text in it is escaped.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what building and testing QTV (and trying the viewer under Xvfb) needs on Debian 12
+# Installs what building and testing QTV (and trying the viewer under Xvfb, and cross-building
+# and testing qtv.exe under Wine) needs on Debian 12
 # (only what is missing), and the packages named as arguments.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev parallel libgl-dev libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux fonts-dejavu-core
-          xvfb openbox xdotool imagemagick)
+          xvfb openbox xdotool imagemagick
+          g++-mingw-w64-x86-64-posix wine wine64 zip)
 packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do

@@ -11,9 +11,11 @@
 #include "commands/run.h"
 #include "platform/stdio/console_message_box.h"
 #include "platform/stdio/stdio_console.h"
+#if QTV_WITH_TERMINAL
 #include "ui/terminal/terminal_dialog.h"
 #include "ui/terminal/terminal_message_box.h"
 #include "ui/terminal/terminal_screen.h"
+#endif
 #ifdef QTV_WITH_QT
 #include "ui/qt/qt_platform.h"
 #endif
@@ -82,6 +84,7 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
   (void)argv;
 #endif
   NoFileOpenBox noFileOpenBox;
+#if QTV_WITH_TERMINAL
   const auto noTerminal = terminalUnavailable();
   if (!noTerminal) {
     TerminalMessageBox messageBox(consoleMessageBox);
@@ -90,6 +93,9 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
     return runInteractive(platform, errors);
   }
   NoDialog dialog(*noTerminal, errors);
+#else
+  NoDialog dialog("this build of qtv has no dialog window", errors);
+#endif
   Platform platform{console, noFileOpenBox, consoleMessageBox, dialog, files};
   return runInteractive(platform, errors);
 }

@@ -14,10 +14,16 @@
 #include "commands/plot_command.h"
 #include "commands/run.h"
 #include "commands/view_start.h"
+#ifdef _WIN32
+#include "platform/windows/command_line_arguments.h"
+#include "platform/windows/windows_file_system.h"
+#else
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/termination_cleanup.h"
+#endif
 #include "platform/program_end.h"
 #include "ui/scripted/scripted_dialog.h"
+#include "platform/stdio/console_terminal.h"
 #include "platform/stdio/floating_point_mode.h"
 #include "platform/stdio/process_resources.h"
 #include "platform/stdio/stdio_console.h"
@@ -55,14 +61,36 @@ void addSelectionOptions(CLI::App& command, qtv::ExtractOptions& selection, bool
 
 }  // namespace
 
+#ifdef _WIN32
+using MachineFileSystem = qtv::WindowsFileSystem;
+#else
+using MachineFileSystem = qtv::PosixFileSystem;
+#endif
+
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The arguments as UTF-8, as every path and text of the program is.
+  std::vector<std::string> arguments = qtv::commandLineArguments();
+  std::vector<char*> argumentPointers;
+  for (auto& argument : arguments) argumentPointers.push_back(argument.data());
+  argumentPointers.push_back(nullptr);
+  argc = static_cast<int>(arguments.size());
+  argv = argumentPointers.data();
+#endif
+  qtv::useUtf8Console();
   qtv::setFlushToZeroMode();
   const std::size_t openFileLimit = qtv::raiseOpenFileLimit();
 
   CLI::App app{"QTV: motion histories of selected nodes from the results of a dynamic analysis.\n"
                "Without a subcommand it runs interactively: choose the work directory, then the nodes,\n"
-               "the time window, the quantities and the directions in the dialog."};
+               "the time window, the quantities and the directions in the dialog."
+#if !QTV_WITH_QT
+               "\nThis build has no windows: 'plot' and 'view' (which need Qt) are left out."
+#endif
+  };
   app.require_subcommand(0, 1);
+  // The same options on every system: on Windows a /-path is a path, never an option.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("qtv ") + QTV_VERSION);
   // Every error line starts with the program's name, then the option or file it concerns; the
   // user's text in it is escaped.
@@ -156,13 +184,15 @@ int main(int argc, char** argv) {
     return app.exit(error) == 0 ? 0 : 2;
   }
 
-  qtv::PosixFileSystem files;
+  MachineFileSystem files;
   return qtv::exitStatus(
       [&] {
         if (*extractCommand) {
           qtv::StdioConsole console(stdin, stdout);
           extract.progressLine = qtv::standardErrorIsTerminal();
+#ifndef _WIN32
           extract.announceNodes = qtv::armInterruptionNote;
+#endif
           // Room for the results files, the standard streams and what the libraries open.
           if (openFileLimit > 64) extract.budget.openFiles = openFileLimit - 32;
           return qtv::runExtract(extract, console, files, std::cerr);

@@ -108,7 +108,7 @@ void HistoryFile::close(bool durably) {
   if (error != 0) fail("cannot write", error);
 }
 
-void HistoryFile::fail(std::string_view what, FileError error) { fail(what, std::strerror(error)); }
+void HistoryFile::fail(std::string_view what, FileError error) { fail(what, fileErrorText(error)); }
 
 void HistoryFile::fail(std::string_view what, std::string_view reason) {
   file_.reset();
@@ -190,7 +190,7 @@ void putInPlace(std::span<const std::span<HistoryFile* const>> nodes) {
   if (!oneByOne) {
     if (const FileError error = files.syncFileSystem(folder); error != 0 && error != EINVAL) {
       throw FatalError(printableText(folder) + ": cannot make the new history files durable: " +
-                       std::strerror(error));
+                       fileErrorText(error));
     }
   }
   bool renamed = false;
@@ -201,7 +201,7 @@ void putInPlace(std::span<const std::span<HistoryFile* const>> nodes) {
   if (!renamed) return;
   if (const FileError syncError = files.syncDirectory(folder); syncError != 0 && syncError != EINVAL) {
     throw FatalError(printableText(folder) + ": cannot make the new history files durable: " +
-                     std::strerror(syncError));
+                     fileErrorText(syncError));
   }
 }
 

@@ -71,7 +71,7 @@ void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t 
 void ResultsFile::read(std::uint64_t offset, std::span<char> out) {
   std::size_t bytesRead = 0;
   if (const FileError error = file_->read(offset, out, bytesRead); error != 0) {
-    throw FatalError(printableText(path_) + ": cannot read: " + std::strerror(error));
+    throw FatalError(printableText(path_) + ": cannot read: " + fileErrorText(error));
   }
   if (bytesRead < out.size()) {
     throw FatalError(printableText(path_) + ": the file ends at byte " + std::to_string(offset + bytesRead) +

@@ -3,7 +3,7 @@
 // the input depends on no more of the seam than it uses.
 //
 // Every call that can fail returns an error number: 0 for success, otherwise the errno value
-// that describes the failure (ENOENT, EACCES, EIO, EISDIR, ...). The caller names the file in
+// that describes the failure (ENOENT, EACCES, EIO, EISDIR, ..., or kFileInUse). The caller names the file in
 // its message; the file system never throws for a failed call.
 #include <cerrno>
 #include <cstddef>
@@ -30,10 +30,19 @@ class ReadableFile {
   virtual void adviseSequential(std::uint64_t offset, std::uint64_t length) = 0;
 };
 
+// Another program holds the file open and will not share it (a spreadsheet keeps the files it
+// shows locked on some systems). No errno value says so, hence a code of our own above them.
+inline constexpr FileError kFileInUse = 0x10000;
+
+// The text of a failed call's error.
+inline std::string fileErrorText(FileError error) {
+  return error == kFileInUse ? "the file is in use by another program" : std::strerror(error);
+}
+
 // The text of an error of openForReading or readSmallFile: what is not a regular file is
 // refused with EINVAL or EISDIR, which the system's own texts would not explain.
 inline std::string openErrorText(FileError error) {
-  return error == EINVAL || error == EISDIR ? "not a regular file" : std::strerror(error);
+  return error == EINVAL || error == EISDIR ? "not a regular file" : fileErrorText(error);
 }
 
 class FileReader {

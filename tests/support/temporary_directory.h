@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,10 +18,18 @@ namespace qtv::test {
 // A fresh directory under the system's temporary folder, removed with its content.
 class TemporaryDirectory {
  public:
+  // create_directory refuses a name that exists, so two tests never share one (mkdtemp's
+  // rule, which Windows lacks).
   TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qtv-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() / ("qtv-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) {
+        path_ = candidate.string();
+        return;
+      }
+    }
+    throw std::runtime_error("cannot create a temporary directory");
   }
   ~TemporaryDirectory() {
     std::error_code ignored;

@@ -1,10 +1,6 @@
 #include "platform/stdio/stdio_console.h"
 
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <csignal>
+#include "platform/stdio/console_terminal.h"
 
 namespace qtv {
 
@@ -23,7 +19,7 @@ void StdioConsole::writePrompt(std::string_view text) {
 
 void StdioConsole::writeError(std::string_view line) {
   // Only where the prompt and the error share a screen: a log file keeps its lines as written.
-  if (lineOpen_ && isatty(fileno(output_)) && isatty(fileno(errors_))) {
+  if (lineOpen_ && isTerminal(output_) && isTerminal(errors_)) {
     std::fputc('\n', output_);
     std::fflush(output_);
     lineOpen_ = false;
@@ -50,54 +46,11 @@ std::optional<std::string> StdioConsole::readLine() {
   while ((c = std::fgetc(input_)) != EOF && c != '\n') line += static_cast<char>(c);
   if (c == EOF && line.empty()) return std::nullopt;
   // The terminal's echo of the Enter key ended the prompt's line.
-  if (c == '\n' && isatty(fileno(input_))) lineOpen_ = false;
+  if (c == '\n' && isTerminal(input_)) lineOpen_ = false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 
-namespace {
-
-// The terminal mode in force before the wait, put back however the wait ends.
-termios savedMode;
-int savedDescriptor = -1;
-
-void restoreTerminal() {
-  if (savedDescriptor >= 0) tcsetattr(savedDescriptor, TCSANOW, &savedMode);
-}
-
-extern "C" void restoreAndReraise(int signalNumber) {
-  restoreTerminal();
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
-}
-
-}  // namespace
-
-void StdioConsole::waitForKey() {
-  const int descriptor = fileno(input_);
-  if (!isatty(descriptor) || tcgetattr(descriptor, &savedMode) != 0) return;
-  savedDescriptor = descriptor;
-  const auto oldInterrupt = std::signal(SIGINT, restoreAndReraise);
-  const auto oldTerminate = std::signal(SIGTERM, restoreAndReraise);
-  const auto oldHangup = std::signal(SIGHUP, restoreAndReraise);
-
-  // Without canonical mode a single key makes the input readable; poll only looks, and the
-  // flush then drops the key with whatever else was typed.
-  termios raw = savedMode;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(descriptor, TCSANOW, &raw);
-  pollfd waiting{descriptor, POLLIN, 0};
-  while (poll(&waiting, 1, -1) < 0) {
-  }
-  tcflush(descriptor, TCIFLUSH);
-
-  restoreTerminal();
-  savedDescriptor = -1;
-  std::signal(SIGINT, oldInterrupt);
-  std::signal(SIGTERM, oldTerminate);
-  std::signal(SIGHUP, oldHangup);
-}
+void StdioConsole::waitForKey() { waitForKeyPress(input_); }
 
 }  // namespace qtv

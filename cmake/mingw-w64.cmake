@@ -1,0 +1,19 @@
+# Cross-builds QTV for 64-bit Windows with Debian's mingw-w64 (the POSIX-threads flavour, which
+# carries std::thread). The tests run under Wine:
+#   cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# One self-contained qtv.exe: the C++ runtime and the threads library linked in.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+find_program(QTV_WINE NAMES wine64 wine)
+if(QTV_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QTV_WINE})
+endif()

@@ -1,0 +1,328 @@
+#include "platform/windows/windows_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <utility>
+
+#include "platform/windows/console_close_cleanup.h"
+#include "platform/windows/wide_text.h"
+
+namespace qtv {
+
+namespace {
+
+// The errno value that tells the caller what a Windows error code means.
+FileError fileError(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return kFileInUse;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    default:
+      return EIO;
+  }
+}
+
+FileError lastError() { return fileError(::GetLastError()); }
+
+// A handle closed when it goes out of scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  ~Handle() { reset(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+  void reset(HANDLE handle = INVALID_HANDLE_VALUE) {
+    if (valid()) ::CloseHandle(handle_);
+    handle_ = handle;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Opens an existing regular file for reading, shared with every other reader and writer (the
+// solver may still be writing the results). A directory or a device (CON, NUL, a pipe) is
+// refused before anything is read.
+FileError openRegularFile(const std::string& path, Handle& handle, std::uint64_t& size) {
+  const auto wide = widePath(path);
+  if (!wide) return EILSEQ;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+  Handle opened(::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!opened.valid()) return lastError();
+  if (::GetFileType(opened.get()) != FILE_TYPE_DISK) return EINVAL;
+  LARGE_INTEGER length{};
+  if (!::GetFileSizeEx(opened.get(), &length)) return lastError();
+  size = static_cast<std::uint64_t>(length.QuadPart);
+  handle.reset(opened.release());
+  return 0;
+}
+
+// Reads up to out.size() bytes at `offset`, less only where the file ends. The offset goes
+// with each read (OVERLAPPED on a synchronous handle), so no file pointer is shared.
+FileError readAt(HANDLE handle, std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) {
+  bytesRead = 0;
+  while (bytesRead < out.size()) {
+    constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+    const std::size_t wanted = std::min(out.size() - bytesRead, kMostPerCall);
+    const std::uint64_t at = offset + bytesRead;
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(at & 0xffffffffu);
+    position.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD count = 0;
+    if (!::ReadFile(handle, out.data() + bytesRead, static_cast<DWORD>(wanted), &count, &position)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      return lastError();
+    }
+    if (count == 0) break;
+    bytesRead += count;
+  }
+  return 0;
+}
+
+class WindowsReadableFile final : public ReadableFile {
+ public:
+  WindowsReadableFile(HANDLE handle, std::uint64_t size) : handle_(handle), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
+    return readAt(handle_.get(), offset, out, bytesRead);
+  }
+  // The file was opened for sequential reading (FILE_FLAG_SEQUENTIAL_SCAN) already.
+  void adviseSequential(std::uint64_t, std::uint64_t) override {}
+
+ private:
+  Handle handle_;
+  std::uint64_t size_;
+};
+
+class WindowsWritableFile final : public WritableFile {
+ public:
+  explicit WindowsWritableFile(HANDLE handle) : handle_(handle) {}
+  FileError append(std::span<const char> data) override {
+    if (!handle_.valid()) return EBADF;
+    while (!data.empty()) {
+      constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+      DWORD written = 0;
+      if (!::WriteFile(handle_.get(), data.data(), static_cast<DWORD>(std::min(data.size(), kMostPerCall)), &written,
+                       nullptr)) {
+        return lastError();
+      }
+      if (written == 0) return ENOSPC;
+      data = data.subspan(written);
+      synced_ = false;
+    }
+    return 0;
+  }
+  // Windows writes a file's cached pages out on its own; there is no call to hurry them.
+  void startWritingOut() override {}
+  FileError sync() override {
+    if (!handle_.valid()) return EBADF;
+    if (!::FlushFileBuffers(handle_.get())) return lastError();
+    synced_ = true;
+    return 0;
+  }
+  // Windows lets only administrators flush a whole volume (syncFileSystem), so a file not yet
+  // synced is flushed as it closes: it is durable before it is renamed over a history file.
+  FileError close() override {
+    if (!handle_.valid()) return 0;
+    const FileError error = synced_ ? 0 : sync();
+    const HANDLE handle = handle_.release();
+    if (!::CloseHandle(handle) && error == 0) return lastError();
+    return error;
+  }
+
+ private:
+  Handle handle_;
+  bool synced_ = true;  // nothing written since the last flush
+};
+
+// The next suffix of a temporary name; the process id keeps two runs in one folder apart.
+std::string temporarySuffix() {
+  static std::atomic<std::uint32_t> counter{0};
+  const std::uint64_t value = (std::uint64_t{::GetCurrentProcessId()} << 20) ^ counter.fetch_add(1) ^
+                              (::GetTickCount64() << 8);
+  constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string suffix;
+  for (std::uint64_t rest = value; suffix.size() < 8; rest /= 36) suffix += kDigits[rest % 36];
+  return suffix;
+}
+
+}  // namespace
+
+bool WindowsFileSystem::exists(const std::string& path) {
+  const auto wide = widePath(path);
+  return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool WindowsFileSystem::isDirectory(const std::string& path) {
+  const auto wide = widePath(path);
+  if (!wide) return false;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::string> WindowsFileSystem::currentDirectory() {
+  const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
+  if (needed == 0) return std::nullopt;
+  std::wstring buffer(needed, L'\0');
+  const DWORD written = ::GetCurrentDirectoryW(needed, buffer.data());
+  if (written == 0 || written >= needed) return std::nullopt;
+  buffer.resize(written);
+  return utf8Text(buffer);
+}
+
+FileError WindowsFileSystem::status(const std::string& path, FileStatus& result) {
+  const auto wide = widePath(path);
+  if (!wide) return EILSEQ;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return lastError();
+  const DWORD attributes = data.dwFileAttributes;
+  result = FileStatus{};
+  // A reparse point (a symbolic link or a junction) is reported as itself, as lstat does.
+  result.isSymbolicLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  result.isDirectory = !result.isSymbolicLink && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  result.isRegular = !result.isSymbolicLink && !result.isDirectory;
+  result.mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+  result.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  return 0;
+}
+
+FileError WindowsFileSystem::readSmallFile(const std::string& path, std::size_t limit, std::string& contents) {
+  Handle handle;
+  std::uint64_t size = 0;
+  if (const FileError error = openRegularFile(path, handle, size)) return error;
+  if (size > limit) return EFBIG;
+  // One byte more than the limit shows a file that grew past it since it was opened.
+  contents.resize(static_cast<std::size_t>(size) + 1);
+  std::size_t bytesRead = 0;
+  if (const FileError error = readAt(handle.get(), 0, contents, bytesRead)) return error;
+  if (bytesRead > limit) return EFBIG;
+  if (bytesRead == contents.size()) {
+    std::string rest(limit + 1 - bytesRead, '\0');
+    std::size_t more = 0;
+    if (const FileError error = readAt(handle.get(), bytesRead, rest, more)) return error;
+    if (bytesRead + more > limit) return EFBIG;
+    contents.append(rest, 0, more);
+    return 0;
+  }
+  contents.resize(bytesRead);
+  return 0;
+}
+
+FileError WindowsFileSystem::openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) {
+  Handle handle;
+  std::uint64_t size = 0;
+  if (const FileError error = openRegularFile(path, handle, size)) return error;
+  file = std::make_unique<WindowsReadableFile>(handle.release(), size);
+  return 0;
+}
+
+FileError WindowsFileSystem::createTemporaryFile(const std::string& pathPrefix, std::string& path,
+                                                 std::unique_ptr<WritableFile>& file) {
+  const TerminationHold hold;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = pathPrefix + temporarySuffix();
+    const auto wide = widePath(name);
+    if (!wide) return EILSEQ;
+    // CREATE_NEW fails when the name is taken; readers may look at the file, nobody may write it.
+    Handle created(::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!created.valid()) {
+      if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+      return lastError();
+    }
+    registerTemporaryFile(hold, name);
+    path = std::move(name);
+    file = std::make_unique<WindowsWritableFile>(created.release());
+    return 0;
+  }
+  return EEXIST;
+}
+
+// Windows has no permission bits: a new file is writable.
+std::uint32_t WindowsFileSystem::newFileMode() { return 0666; }
+
+FileError WindowsFileSystem::rename(const std::string& from, const std::string& to) {
+  std::size_t renamed = 0;
+  const std::pair<std::string, std::string> one[] = {{from, to}};
+  return renameTogether(one, renamed);
+}
+
+FileError WindowsFileSystem::renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                                            std::size_t& renamed) {
+  const TerminationHold hold;
+  for (renamed = 0; renamed < renames.size(); ++renamed) {
+    const auto& [from, to] = renames[renamed];
+    const auto wideFrom = widePath(from);
+    const auto wideTo = widePath(to);
+    if (!wideFrom || !wideTo) return EILSEQ;
+    // One step that either leaves the old file or puts the new one in its place; WRITE_THROUGH
+    // returns once the change is on the disk.
+    if (!::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return lastError();
+    }
+    forgetTemporaryFile(hold, from);
+  }
+  return 0;
+}
+
+FileError WindowsFileSystem::remove(const std::string& path) {
+  const auto wide = widePath(path);
+  if (!wide) return EILSEQ;
+  const TerminationHold hold;
+  if (!::DeleteFileW(wide->c_str())) return lastError();
+  forgetTemporaryFile(hold, path);
+  return 0;
+}
+
+// What Windows keeps of the permission bits: a file without any write bit is read-only.
+FileError WindowsFileSystem::setModeAndOwner(const std::string& path, const FileStatus& like) {
+  const auto wide = widePath(path);
+  if (!wide) return EILSEQ;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
+  const bool readOnly = (like.mode & 0222) == 0;
+  const DWORD wanted = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  if (wanted != attributes && !::SetFileAttributesW(wide->c_str(), wanted)) return lastError();
+  return 0;
+}
+
+// A rename is on the disk when MoveFileExW returns (MOVEFILE_WRITE_THROUGH).
+FileError WindowsFileSystem::syncDirectory(const std::string&) { return 0; }
+
+// Every new file was flushed as it closed (WindowsWritableFile::close).
+FileError WindowsFileSystem::syncFileSystem(const std::string&) { return 0; }
+
+}  // namespace qtv

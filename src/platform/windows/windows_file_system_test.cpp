@@ -1,0 +1,194 @@
+// The Windows file system on a real disk (under Wine in the cross-build's tests): paths beyond
+// ASCII and beyond the classic length limit, reads at offsets, the safe replacement of a file
+// and a file another program holds open.
+#include "platform/windows/windows_file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/windows/wide_text.h"
+
+namespace qtv {
+namespace {
+
+// A fresh folder under the system's temporary folder, removed with its content.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    wchar_t base[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, base);
+    path_ = utf8Text(std::wstring(base, length)) + "qtv-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
+            std::to_string(++count_);
+    if (!::CreateDirectoryW(widePath(path_)->c_str(), nullptr)) throw std::runtime_error("cannot create " + path_);
+  }
+  ~ScratchFolder() {
+    removeTree(path_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  static void removeTree(const std::string& folder) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((*widePath(folder + "\\*")).c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::string name = utf8Text(found.cFileName);
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          removeTree(path);
+        } else {
+          ::SetFileAttributesW(widePath(path)->c_str(), FILE_ATTRIBUTE_NORMAL);
+          ::DeleteFileW(widePath(path)->c_str());
+        }
+      } while (::FindNextFileW(search, &found));
+      ::FindClose(search);
+    }
+    ::RemoveDirectoryW(widePath(folder)->c_str());
+  }
+  static inline int count_ = 0;
+  std::string path_;
+};
+
+// Writes a file through the seam: a temporary file renamed into place.
+void writeFile(WindowsFileSystem& files, const std::string& path, const std::string& content) {
+  std::string temporary;
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(files.createTemporaryFile(path + ".", temporary, file), 0);
+  ASSERT_EQ(file->append(content), 0);
+  ASSERT_EQ(file->close(), 0);
+  ASSERT_EQ(files.rename(temporary, path), 0);
+}
+
+std::string readFile(WindowsFileSystem& files, const std::string& path) {
+  std::string content;
+  EXPECT_EQ(files.readSmallFile(path, 1 << 20, content), 0) << path;
+  return content;
+}
+
+TEST(WideText, RoundTripsRomanianLettersAndRefusesBrokenUtf8) {
+  const std::string name = "Analiz\xC4\x83 seismic\xC4\x83";  // Analiză seismică
+  const auto wide = wideText(name);
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(*wide, L"Analiz\u0103 seismic\u0103");
+  EXPECT_EQ(utf8Text(*wide), name);
+  EXPECT_FALSE(wideText("bad \xC4 byte"));
+}
+
+TEST(WideText, LongPathsGetThePrefixShortOnesStayAsTheyAre) {
+  EXPECT_EQ(*widePath("C:\\work\\u01.unf"), L"C:\\work\\u01.unf");
+  const std::string longPath = "C:\\work\\" + std::string(300, 'a') + "\\..\\u01.unf";
+  EXPECT_EQ(*widePath(longPath), L"\\\\?\\C:\\work\\u01.unf");
+  const std::string share = "\\\\server\\share\\" + std::string(300, 'b');
+  EXPECT_EQ(*widePath(share), L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L'b'));
+}
+
+TEST(WindowsFileSystem, WritesReadsAndReplacesInAFolderWithRomanianLetters) {
+  ScratchFolder scratch;
+  WindowsFileSystem files;
+  const std::string folder = scratch.path() + "\\Analiz\xC4\x83 seismic\xC4\x83";
+  ASSERT_TRUE(::CreateDirectoryW(widePath(folder)->c_str(), nullptr));
+  EXPECT_TRUE(files.isDirectory(folder));
+  const std::string path = folder + "\\12x.dep";
+  writeFile(files, path, "old\r\n");
+  writeFile(files, path, "new\r\n");
+  EXPECT_EQ(readFile(files, path), "new\r\n");
+  FileStatus status;
+  ASSERT_EQ(files.status(path, status), 0);
+  EXPECT_TRUE(status.isRegular);
+  EXPECT_EQ(status.size, 5u);
+  EXPECT_EQ(files.status(folder + "\\none.dep", status), ENOENT);
+}
+
+TEST(WindowsFileSystem, ReadsAtOffsetsAndStopsWhereTheFileEnds) {
+  ScratchFolder scratch;
+  WindowsFileSystem files;
+  const std::string path = scratch.path() + "\\u01.unf";
+  writeFile(files, path, "0123456789");
+  std::unique_ptr<ReadableFile> file;
+  ASSERT_EQ(files.openForReading(path, file), 0);
+  EXPECT_EQ(file->size(), 10u);
+  std::string block(4, '\0');
+  std::size_t count = 0;
+  ASSERT_EQ(file->read(6, block, count), 0);
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(block, "6789");
+  ASSERT_EQ(file->read(8, block, count), 0);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(block.substr(0, 2), "89");
+  ASSERT_EQ(file->read(12, block, count), 0);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST(WindowsFileSystem, RefusesFoldersAndDevicesAndTooLargeFiles) {
+  ScratchFolder scratch;
+  WindowsFileSystem files;
+  std::unique_ptr<ReadableFile> file;
+  EXPECT_EQ(files.openForReading(scratch.path(), file), EISDIR);
+  EXPECT_EQ(files.openForReading("NUL", file), EINVAL);
+  EXPECT_EQ(files.openForReading(scratch.path() + "\\missing", file), ENOENT);
+  const std::string path = scratch.path() + "\\comdin.dat";
+  writeFile(files, path, std::string(100, 'x'));
+  std::string content;
+  EXPECT_EQ(files.readSmallFile(path, 99, content), EFBIG);
+}
+
+TEST(WindowsFileSystem, WorksBeyondTheClassicPathLimit) {
+  ScratchFolder scratch;
+  WindowsFileSystem files;
+  std::string folder = scratch.path();
+  for (int i = 0; i < 4; ++i) {
+    folder += "\\" + std::string(80, static_cast<char>('a' + i));
+    ASSERT_TRUE(::CreateDirectoryW(widePath(folder)->c_str(), nullptr)) << ::GetLastError();
+  }
+  ASSERT_GT(folder.size(), 300u);
+  const std::string path = folder + "\\12x.dep";
+  writeFile(files, path, "line\r\n");
+  EXPECT_EQ(readFile(files, path), "line\r\n");
+  EXPECT_TRUE(files.exists(path));
+  EXPECT_EQ(files.remove(path), 0);
+  EXPECT_FALSE(files.exists(path));
+}
+
+TEST(WindowsFileSystem, AFileHeldOpenByAnotherProgramIsReportedAndKept) {
+  ScratchFolder scratch;
+  WindowsFileSystem files;
+  const std::string path = scratch.path() + "\\12x.dep";
+  writeFile(files, path, "old\r\n");
+  // As a spreadsheet holds a file it shows: open, shared for reading only.
+  const HANDLE held = ::CreateFileW(widePath(path)->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::string temporary;
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(files.createTemporaryFile(path + ".", temporary, file), 0);
+  ASSERT_EQ(file->append(std::string_view("new\r\n")), 0);
+  ASSERT_EQ(file->close(), 0);
+  const FileError error = files.rename(temporary, path);
+  EXPECT_TRUE(error == kFileInUse || error == EACCES) << error;
+  ::CloseHandle(held);
+  EXPECT_EQ(readFile(files, path), "old\r\n");
+  EXPECT_EQ(fileErrorText(kFileInUse), "the file is in use by another program");
+}
+
+TEST(WindowsFileSystem, AReadOnlyFileLeavesItsModeToTheNewOne) {
+  ScratchFolder scratch;
+  WindowsFileSystem files;
+  const std::string path = scratch.path() + "\\new.dep";
+  writeFile(files, path, "x");
+  FileStatus readOnly;
+  readOnly.mode = 0444;
+  ASSERT_EQ(files.setModeAndOwner(path, readOnly), 0);
+  FileStatus status;
+  ASSERT_EQ(files.status(path, status), 0);
+  EXPECT_EQ(status.mode, 0444u);
+  readOnly.mode = 0644;
+  ASSERT_EQ(files.setModeAndOwner(path, readOnly), 0);
+  ASSERT_EQ(files.status(path, status), 0);
+  EXPECT_EQ(status.mode, 0666u);
+}
+
+}  // namespace
+}  // namespace qtv

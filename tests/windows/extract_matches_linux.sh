@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# qtv.exe under Wine against the Linux build of the same sources, on one generated case in a
+# folder with Romanian letters: every history file and CSV file the same bytes, info and peaks
+# the same text (the Windows console ends its lines with CR LF).
+# Usage: extract_matches_linux.sh QTV_EXE LINUX_BUILD_FOLDER
+set -euo pipefail
+exe=$1
+linux=$2
+: "${WINEPREFIX:?set WINEPREFIX to a prefix inside the build folder}"
+export WINEDEBUG=${WINEDEBUG:--all}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+case_name="Analiză seismică"
+
+"$linux/tools/makecase/qtv-makecase" "$scratch/case" --nodes 14 --dof 3 --duration 3 > /dev/null
+mkdir "$scratch/linux" "$scratch/windows"
+cp -r "$scratch/case" "$scratch/linux/$case_name"
+cp -r "$scratch/case" "$scratch/windows/$case_name"
+mkdir "$scratch/linux/$case_name/csv" "$scratch/windows/$case_name/csv"
+
+choices=(--nodes all --quantities d,v,a,p --directions x,y,z --start 0.5 --every 2 --quiet)
+run_both() {  # run_both OUTPUT_NAME ARGS...: the same command line on both builds
+  local name=$1
+  shift
+  (cd "$scratch/linux" && "$linux/src/qtv" "$@" > "$scratch/$name.linux")
+  (cd "$scratch/windows" && wine "$exe" "$@" | tr -d '\r' > "$scratch/$name.windows")
+  cmp "$scratch/$name.linux" "$scratch/$name.windows" || {
+    diff "$scratch/$name.linux" "$scratch/$name.windows" | head -20 >&2
+    exit 1
+  }
+}
+run_both extract extract "$case_name" "${choices[@]}"
+run_both csv extract "$case_name" --nodes all --quantities d,v,a --directions x,y,z --quiet --format csv --out "$case_name/csv"
+run_both info info "$case_name" --json
+run_both peaks peaks "$case_name" --nodes all --quantities d,v,a --directions x,y,z --json
+
+histories=$(cd "$scratch/linux/$case_name" && ls ./*.dep ./*.vit ./*.acc ./*.faz csv/*.csv | wc -l)
+# 14 nodes in columns of 6: 3 restrained base nodes, 11 offered, each 3 directions of 4 files, and a CSV file.
+[ "$histories" -eq $((11 * 3 * 4 + 11)) ] || { echo "expected $((11 * 3 * 4 + 11)) files, found $histories" >&2; exit 1; }
+diff -r "$scratch/linux/$case_name" "$scratch/windows/$case_name"
+echo "$histories history and CSV files, the same bytes from qtv.exe as from qtv"

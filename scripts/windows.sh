@@ -8,20 +8,23 @@ jobs=$(nproc)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 
-# The Linux programs the comparison needs: the sample-case generator and qtv itself.
-# As scripts/try.sh builds them, so the two share one build.
-cmake -S . -B build/try -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_BENCH=OFF
-cmake --build build/try -j "$jobs" --target qtv qtv-makecase
+# The Linux programs the comparison needs: the sample-case generator and qtv itself, from the
+# build LINUX_BUILD names (scripts/test.sh passes its own), else built as scripts/try.sh does.
+linux=${LINUX_BUILD:-build/try}
+if [ -z "${LINUX_BUILD:-}" ]; then
+  cmake -S . -B build/try -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_BENCH=OFF
+  cmake --build build/try -j "$jobs" --target qtv qtv-makecase
+fi
 
 cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DQTV_GUI=OFF \
-      -DQTV_BENCH=OFF -DQTV_WERROR=$werror -DQTV_LINUX_BUILD="$PWD/build/try"
+      -DQTV_BENCH=OFF -DQTV_WERROR=$werror -DQTV_LINUX_BUILD="$PWD/$linux"
 cmake --build build/windows -j "$jobs"
 
 # Wine's prefix lives in the build folder; its first start sets it up (tens of seconds), and a
 # running wineserver makes every later start quick.
 export WINEPREFIX=$PWD/build/windows/wineprefix WINEDEBUG=-all
 wineboot -i > /dev/null 2>&1
-wineserver -p 60
+wineserver -p 60 2> /dev/null || true  # fails only when a server for the prefix already runs
 ctest --test-dir build/windows --output-on-failure -j "$jobs"
 
 mkdir -p dist

@@ -33,6 +33,7 @@ struct ExtractOptions {
   // The dialog in which a script of user actions plays the user's part (the scripted backend).
   std::function<std::unique_ptr<DialogFacility>(DialogScript)> playUser = {};
   bool csv = false;                       // one CSV file per node instead of the history files
+  bool resultsGrowing = false;            // a run being followed: its results may still be empty
 };
 
 // Plays the options into a scripted dialog and validates the choices as an interactive run

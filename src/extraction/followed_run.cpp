@@ -19,7 +19,7 @@ std::vector<ResultsGrowth::Watched> watchedFiles(const ExtractionPlan& plan) {
 
 FollowedRun::FollowedRun(FileSystem& files, std::string workDirectory, const ExtractionPlan& plan,
                          std::int64_t stepCount, float DT, std::vector<ChosenNode> nodes,
-                         std::function<double()> seconds)
+                         std::function<double()> seconds, const std::vector<std::string>& staleFiles)
     : files_(files),
       workDirectory_(std::move(workDirectory)),
       plan_(plan),
@@ -27,7 +27,7 @@ FollowedRun::FollowedRun(FileSystem& files, std::string workDirectory, const Ext
       DT_(DT),
       nodes_(std::move(nodes)),
       seconds_(std::move(seconds)),
-      growth_(files, workDirectory_, watchedFiles(plan)),
+      growth_(files, workDirectory_, watchedFiles(plan), staleFiles),
       start_(seconds_()),
       lastArrival_(start_) {}
 
@@ -56,6 +56,7 @@ FollowStatus FollowedRun::update() {
   status.timeTotal = static_cast<float>(std::max<std::int64_t>(stepCount_ - 1, 0)) * DT_;
   if (!look.restart.empty()) {
     status.restart = look.restart;
+    status.staleFiles = look.stale;
     return status;
   }
   if (look.grew) lastArrival_ = now;

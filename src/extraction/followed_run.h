@@ -33,6 +33,7 @@ struct FollowStatus {
   // Why the run started over, when it did: the sinks hold steps of a run that is gone, and the
   // follow must begin again from comdin.dat.
   std::string restart;
+  std::vector<std::string> staleFiles;  // see GrowthLook::stale
 };
 
 class FollowedRun {
@@ -41,9 +42,10 @@ class FollowedRun {
   static constexpr double kSettleSeconds = 1.0;
 
   // `nodes` are the plan's nodes with their sinks; `seconds` tells the time since any fixed
-  // start and never goes back.
+  // start and never goes back; `staleFiles` are those of the restart that began this follow.
   FollowedRun(FileSystem& files, std::string workDirectory, const ExtractionPlan& plan, std::int64_t stepCount,
-              float DT, std::vector<ChosenNode> nodes, std::function<double()> seconds);
+              float DT, std::vector<ChosenNode> nodes, std::function<double()> seconds,
+              const std::vector<std::string>& staleFiles = {});
 
   // Looks at the files and hands the new whole steps to the sinks. Throws FatalError when a
   // results file cannot be opened or read.

@@ -7,9 +7,14 @@
 
 namespace qtv {
 
-ResultsGrowth::ResultsGrowth(FileSystem& files, std::string workDirectory, std::vector<Watched> results)
+ResultsGrowth::ResultsGrowth(FileSystem& files, std::string workDirectory, std::vector<Watched> results,
+                             const std::vector<std::string>& stale)
     : files_(files), workDirectory_(std::move(workDirectory)), results_(std::move(results)) {
-  for (const Watched& watched : results_) resultsSeen_.push_back(seen(watched.name));
+  for (const Watched& watched : results_) {
+    resultsSeen_.push_back(seen(watched.name));
+    resultsSeen_.back().stale = resultsSeen_.back().present &&
+                                std::find(stale.begin(), stale.end(), watched.name) != stale.end();
+  }
   descriptionSeen_ = seen("comdin.dat");
 }
 
@@ -32,10 +37,13 @@ GrowthLook ResultsGrowth::look() {
 
   found.wholeSteps = std::numeric_limits<std::int64_t>::max();
   for (std::size_t i = 0; i < results_.size(); ++i) {
-    const Seen now = seen(results_[i].name);
     Seen& last = resultsSeen_[i];
     const std::string& name = results_[i].name;
-    if (found.restart.empty() && last.present) {
+    Seen now = seen(results_[i].name);
+    if (last.stale) {
+      // The new run's bytes begin once the file has been cut back.
+      now.stale = now.present && now.status.identity == last.status.identity && now.status.size >= last.status.size;
+    } else if (found.restart.empty() && last.present) {
       if (!now.present) {
         found.restart = name + " was removed";
       } else if (now.status.identity != last.status.identity) {
@@ -49,12 +57,17 @@ GrowthLook ResultsGrowth::look() {
     last = now;
     const std::uint64_t stepBytes = results_[i].stepBytes;
     const std::int64_t steps =
-        !now.present ? 0
+        !now.present || now.stale ? 0
         : stepBytes == 0 ? std::numeric_limits<std::int64_t>::max()
                          : static_cast<std::int64_t>(now.status.size / stepBytes);
     found.wholeSteps = std::min(found.wholeSteps, steps);
   }
   if (results_.empty()) found.wholeSteps = 0;
+  if (!found.restart.empty()) {
+    for (std::size_t i = 0; i < results_.size(); ++i) {
+      if (resultsSeen_[i].present && found.restart.rfind(results_[i].name, 0) != 0) found.stale.push_back(results_[i].name);
+    }
+  }
   return found;
 }
 

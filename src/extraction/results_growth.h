@@ -18,6 +18,9 @@ struct GrowthLook {
   // Why the run started over since the last look, in a few words ("u01.unf shrank from 4096
   // to 0 bytes"); empty when it did not.
   std::string restart;
+  // On a restart by one results file, the others still there: they hold the gone run's bytes
+  // until they too shrink or are replaced.
+  std::vector<std::string> stale;
 };
 
 class ResultsGrowth {
@@ -28,8 +31,9 @@ class ResultsGrowth {
     std::uint64_t stepBytes;
   };
   // The files as they are now are the starting point; a results file not there yet holds no
-  // step.
-  ResultsGrowth(FileSystem& files, std::string workDirectory, std::vector<Watched> results);
+  // step, nor does one named in `stale` until it shrinks, is replaced or removed.
+  ResultsGrowth(FileSystem& files, std::string workDirectory, std::vector<Watched> results,
+                const std::vector<std::string>& stale = {});
 
   // Looks at the files again.
   GrowthLook look();
@@ -37,6 +41,7 @@ class ResultsGrowth {
  private:
   struct Seen {
     bool present = false;
+    bool stale = false;
     FileStatus status;
   };
   Seen seen(const std::string& name);

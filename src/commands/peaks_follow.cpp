@@ -112,7 +112,7 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
   const std::string name = printableText(workDirectory);
   ScreenBlock screen(out);
   std::string note;  // the last restart, shown in the status line
-  std::vector<std::string> staleFiles;
+  std::vector<StaleFile> staleFiles;
   for (;;) {  // each start of the analysis
     ExtractOptions selection = options.selection;
     selection.workDirectory = workDirectory;

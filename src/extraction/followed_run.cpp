@@ -19,7 +19,7 @@ std::vector<ResultsGrowth::Watched> watchedFiles(const ExtractionPlan& plan) {
 
 FollowedRun::FollowedRun(FileSystem& files, std::string workDirectory, const ExtractionPlan& plan,
                          std::int64_t stepCount, float DT, std::vector<ChosenNode> nodes,
-                         std::function<double()> seconds, const std::vector<std::string>& staleFiles)
+                         std::function<double()> seconds, const std::vector<StaleFile>& staleFiles)
     : files_(files),
       workDirectory_(std::move(workDirectory)),
       plan_(plan),

@@ -33,7 +33,7 @@ struct FollowStatus {
   // Why the run started over, when it did: the sinks hold steps of a run that is gone, and the
   // follow must begin again from comdin.dat.
   std::string restart;
-  std::vector<std::string> staleFiles;  // see GrowthLook::stale
+  std::vector<StaleFile> staleFiles;  // see GrowthLook::stale
 };
 
 class FollowedRun {
@@ -45,7 +45,7 @@ class FollowedRun {
   // start and never goes back; `staleFiles` are those of the restart that began this follow.
   FollowedRun(FileSystem& files, std::string workDirectory, const ExtractionPlan& plan, std::int64_t stepCount,
               float DT, std::vector<ChosenNode> nodes, std::function<double()> seconds,
-              const std::vector<std::string>& staleFiles = {});
+              const std::vector<StaleFile>& staleFiles = {});
 
   // Looks at the files and hands the new whole steps to the sinks. Throws FatalError when a
   // results file cannot be opened or read.

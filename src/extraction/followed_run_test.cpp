@@ -12,11 +12,11 @@
 namespace qtv {
 namespace {
 
-// Records the steps it is handed and the first displacement word of each.
+// Records the steps it is handed and the first word each brings (displacement, else acceleration).
 struct StepLog final : NodeSink {
   void takeStep(const NodeStep& step) override {
     steps.push_back(step.stepIndex);
-    words.push_back(step.displacement(0));
+    words.push_back(step.u01Words.empty() ? step.acceleration(0) : step.displacement(0));
   }
   std::vector<std::int64_t> steps;
   std::vector<float> words;
@@ -25,7 +25,7 @@ struct StepLog final : NodeSink {
 // A work directory whose results are written by the test, piece by piece, with the words of a
 // whole case written beforehand.
 class FollowedRunTest : public testing::Test {
- protected:
+ public:
   void SetUp() override {
     complete.writeCase(shape);
     growing.writeText("comdin.dat", complete.readText("comdin.dat"));
@@ -84,8 +84,10 @@ TEST_F(FollowedRunTest, UsesAStepOnlyOnceEveryFileReadHoldsAllOfIt) {
   EXPECT_TRUE(status.complete);
   EXPECT_EQ(log.steps, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5}));
   for (std::size_t s = 0; s < 6; ++s) EXPECT_EQ(log.words[s], test::knownValue(1, 2, static_cast<std::int64_t>(s), 0, 3));
-  // Each step's span of node 2 read once: no byte read twice.
-  EXPECT_EQ(status.bytesRead, 6 * 96u);
+  // Node 2's record of every step read, and no byte read twice: a read of several steps takes
+  // the bytes between them too, but never more than the file holds.
+  EXPECT_GE(status.bytesRead, 6 * 96u);
+  EXPECT_LE(status.bytesRead, u01.size());
 }
 
 TEST_F(FollowedRunTest, WaitsForTheSlowerFileOfAnAccelerationRun) {

@@ -8,12 +8,16 @@
 namespace qtv {
 
 ResultsGrowth::ResultsGrowth(FileSystem& files, std::string workDirectory, std::vector<Watched> results,
-                             const std::vector<std::string>& stale)
+                             const std::vector<StaleFile>& stale)
     : files_(files), workDirectory_(std::move(workDirectory)), results_(std::move(results)) {
   for (const Watched& watched : results_) {
-    resultsSeen_.push_back(seen(watched.name));
-    resultsSeen_.back().stale = resultsSeen_.back().present &&
-                                std::find(stale.begin(), stale.end(), watched.name) != stale.end();
+    Seen now = seen(watched.name);
+    for (const StaleFile& file : stale) {
+      if (file.name != watched.name) continue;
+      now.stale = now.present && now.status.identity == file.status.identity && now.status.size >= file.status.size;
+      if (now.stale) now.status = file.status;  // cut back below the size it had at the restart
+    }
+    resultsSeen_.push_back(now);
   }
   descriptionSeen_ = seen("comdin.dat");
 }
@@ -36,22 +40,26 @@ GrowthLook ResultsGrowth::look() {
   descriptionSeen_ = description;
 
   found.wholeSteps = std::numeric_limits<std::int64_t>::max();
+  std::vector<bool> cutBack(results_.size());
   for (std::size_t i = 0; i < results_.size(); ++i) {
     Seen& last = resultsSeen_[i];
     const std::string& name = results_[i].name;
-    Seen now = seen(results_[i].name);
+    Seen now = seen(name);
+    std::string why;
+    if (last.present && !now.present) {
+      why = name + " was removed";
+    } else if (last.present && now.status.identity != last.status.identity) {
+      why = name + " was replaced";
+    } else if (last.present && now.status.size < last.status.size) {
+      why = name + " shrank from " + std::to_string(last.status.size) + " to " + std::to_string(now.status.size) +
+            " bytes";
+    }
+    cutBack[i] = !why.empty();
+    // A stale file's cut is the new run's start, not another restart.
     if (last.stale) {
-      // The new run's bytes begin once the file has been cut back.
-      now.stale = now.present && now.status.identity == last.status.identity && now.status.size >= last.status.size;
-    } else if (found.restart.empty() && last.present) {
-      if (!now.present) {
-        found.restart = name + " was removed";
-      } else if (now.status.identity != last.status.identity) {
-        found.restart = name + " was replaced";
-      } else if (now.status.size < last.status.size) {
-        found.restart = name + " shrank from " + std::to_string(last.status.size) + " to " +
-                        std::to_string(now.status.size) + " bytes";
-      }
+      now.stale = !cutBack[i];
+    } else if (found.restart.empty()) {
+      found.restart = why;
     }
     found.grew = found.grew || (now.present && now.status.size > (last.present ? last.status.size : 0));
     last = now;
@@ -65,7 +73,7 @@ GrowthLook ResultsGrowth::look() {
   if (results_.empty()) found.wholeSteps = 0;
   if (!found.restart.empty()) {
     for (std::size_t i = 0; i < results_.size(); ++i) {
-      if (resultsSeen_[i].present && found.restart.rfind(results_[i].name, 0) != 0) found.stale.push_back(results_[i].name);
+      if (resultsSeen_[i].present && !cutBack[i]) found.stale.push_back({results_[i].name, resultsSeen_[i].status});
     }
   }
   return found;

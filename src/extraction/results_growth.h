@@ -12,6 +12,13 @@
 
 namespace qtv {
 
+// A results file that holds the bytes of a run that started over, as it was when the restart
+// was seen: none of its bytes count until it is cut below that size, replaced or removed.
+struct StaleFile {
+  std::string name;
+  FileStatus status;
+};
+
 struct GrowthLook {
   std::int64_t wholeSteps = 0;  // held whole by every watched results file
   bool grew = false;            // a watched results file holds more bytes than at the last look
@@ -20,7 +27,7 @@ struct GrowthLook {
   std::string restart;
   // On a restart by one results file, the others still there: they hold the gone run's bytes
   // until they too shrink or are replaced.
-  std::vector<std::string> stale;
+  std::vector<StaleFile> stale;
 };
 
 class ResultsGrowth {
@@ -31,9 +38,9 @@ class ResultsGrowth {
     std::uint64_t stepBytes;
   };
   // The files as they are now are the starting point; a results file not there yet holds no
-  // step, nor does one named in `stale` until it shrinks, is replaced or removed.
+  // step, nor does one of `stale` until it shrinks, is replaced or removed.
   ResultsGrowth(FileSystem& files, std::string workDirectory, std::vector<Watched> results,
-                const std::vector<std::string>& stale = {});
+                const std::vector<StaleFile>& stale = {});
 
   // Looks at the files again.
   GrowthLook look();

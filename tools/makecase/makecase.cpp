@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   followOption->check(CLI::PositiveNumber);
   app.add_option("--chunk", pace.chunkBytes,
                  "With --follow-rate: bytes of each write to a results file, so a write may end\n"
-                 "within a record (default 1048576)")
+                 "within a record (default: each step in one write)")
       ->check(CLI::PositiveNumber)
       ->needs(followOption);
   app.add_option("--pause-at", pauseText,

@@ -18,6 +18,12 @@ class ChunkedFile {
   }
   void append(std::string_view bytes) {
     pending_ += bytes;
+    if (chunkBytes_ == 0) {
+      file_->write(pending_);
+      file_->flush();
+      pending_.clear();
+      return;
+    }
     std::size_t at = 0;
     for (; pending_.size() - at >= chunkBytes_; at += chunkBytes_) {
       file_->write(std::string_view(pending_).substr(at, chunkBytes_));

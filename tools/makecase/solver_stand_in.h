@@ -16,8 +16,8 @@ namespace qtv {
 struct SolverPace {
   double stepsPerSecond = 100;
   // Bytes of each write to a results file; what is left of a step waits for the next step's
-  // bytes, so between writes a file usually ends within a record.
-  std::size_t chunkBytes = std::size_t{1} << 20;
+  // bytes, so between writes a file usually ends within a record. 0: each step in one write.
+  std::size_t chunkBytes = 0;
   // Before writing step `pauseStep` (the first time), nothing is written for `pauseSeconds`.
   std::optional<std::int64_t> pauseStep;
   double pauseSeconds = 0;

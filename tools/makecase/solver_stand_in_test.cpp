@@ -40,7 +40,8 @@ TEST(SolverStandIn, EndsWithTheFilesOfTheCaseWrittenAtOnce) {
   writeSampleCase(plan, whole);
 
   const PaceCase cases[] = {
-      {"whole steps", {1000, std::size_t{1} << 20, {}, 0, {}}, 0.03},
+      {"whole steps", {1000, 0, {}, 0, {}}, 0.03},
+      {"steps gathered into large writes", {1000, std::size_t{1} << 20, {}, 0, {}}, 0.03},
       {"cut within records", {1000, 7, {}, 0, {}}, 0.03},
       {"paused", {1000, 13, 10, 0.2, {}}, 0.23},
       {"restarted", {1000, 5, {}, 0, 12}, 0.04},

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "commands/extract_command.h"
 #include "commands/info_command.h"
 #include "commands/peaks_command.h"
+#include "commands/peaks_follow.h"
 #include "commands/plot_command.h"
 #include "commands/run.h"
 #include "commands/view_start.h"
@@ -19,8 +21,10 @@
 #include "platform/windows/windows_file_system.h"
 #else
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/inotify_notifier.h"
 #include "platform/posix/termination_cleanup.h"
 #endif
+#include "platform/stdio/waiting_notifier.h"
 #include "platform/program_end.h"
 #include "ui/scripted/scripted_dialog.h"
 #include "platform/stdio/console_terminal.h"
@@ -142,12 +146,29 @@ int main(int argc, char** argv) {
   addSelectionOptions(*peaksCommand, peaks.selection);
   auto* csvFlag = peaksCommand->add_flag("--csv", peaksCsv, "comma-separated values with a header line");
   peaksCommand->add_flag("--json", peaksJson, "a JSON array of one object per history")->excludes(csvFlag);
+  bool peaksFollow = false;
+  qtv::FollowOptions follow;
+  std::string limitText;
+  auto* followFlag = peaksCommand->add_flag(
+      "--follow", peaksFollow,
+      "follow a run the solver is still writing (one work directory): on a terminal the table and a status\n"
+      "line are redrawn about once a second until the analysis is complete; otherwise the final table");
+  peaksCommand->add_option("--stall", follow.stallSeconds,
+                           "with --follow: end with status 1 once nothing arrived for SECONDS")
+      ->check(CLI::PositiveNumber)
+      ->needs(followFlag);
+  peaksCommand->add_option("--limit", limitText,
+                           "with --follow: bounds on |value| per quantity (d=0.05,a=9.81); end with status 3 as\n"
+                           "soon as a history goes beyond its bound, naming it")
+      ->needs(followFlag);
   peaksCommand->footer(
       "Examples:\n"
       "  qtv peaks work --nodes 2-6 --quantities d,v,a --directions x,y\n"
       "  qtv peaks run1 run2 run3 --nodes 12 --quantities a --json\n"
+      "  qtv peaks --follow run --nodes 12,24 --quantities d,a --limit d=0.05,a=9.81 --stall 600\n"
       "The figures are those of the history lines the same choices would write; times of the first\n"
-      "step where each occurs. Notices about corrected times go to standard error.");
+      "step where each occurs. Notices about corrected times go to standard error.\n"
+      "With --follow, exit status: 0 complete, 1 stalled or a file error, 2 a usage error, 3 a limit exceeded.");
 
 #if QTV_WITH_QT
   qtv::ExtractOptions plot;
@@ -200,6 +221,22 @@ int main(int argc, char** argv) {
         if (*peaksCommand) {
           peaks.format = peaksCsv ? qtv::PeaksFormat::Csv : peaksJson ? qtv::PeaksFormat::Json : qtv::PeaksFormat::Table;
           qtv::StdioConsole notices(stdin, stderr);
+          if (peaksFollow) {
+            if (!limitText.empty()) follow.limits = qtv::parseLimits(limitText);
+            follow.terminal = qtv::standardOutputIsTerminal();
+            // inotify where the system gives it; where it says nothing (NFS), the follow still
+            // looks once a second.
+            std::unique_ptr<qtv::ChangeNotifier> notifier;
+#ifndef _WIN32
+            if (peaks.workDirectories.size() == 1) notifier = qtv::notifierOfFolder(peaks.workDirectories.front());
+#endif
+            if (!notifier) notifier = std::make_unique<qtv::WaitingNotifier>();
+            const auto start = std::chrono::steady_clock::now();
+            const auto seconds = [start] {
+              return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            };
+            return qtv::runPeaksFollow(peaks, follow, notices, files, *notifier, seconds, std::cout, std::cerr);
+          }
           return qtv::runPeaks(peaks, notices, files, std::cout, std::cerr);
         }
 #if QTV_WITH_QT

@@ -173,7 +173,7 @@ AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParame
   if (!requiredFilesExist(files, options.workDirectory)) {
     throw UsageError(printableText(options.workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
   }
-  AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters);
+  AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters, options.resultsGrowing);
   const std::unique_ptr<DialogFacility> dialog = options.playUser(userActions(options, description));
   NoFileOpenBox noFileBox;
   RefusingMessageBox messageBox(errors);

@@ -36,6 +36,7 @@ struct ExtractOptions {
   // Told how many nodes the run will write, once the choices are made: a termination signal
   // then says how far it came.
   std::function<void(std::size_t nodes)> announceNodes = {};
+  bool resultsGrowing = false;            // a run being followed: its results may still be empty
 };
 
 // Plays the options into a scripted dialog and validates the choices as an interactive run

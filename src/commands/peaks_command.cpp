@@ -47,15 +47,26 @@ std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDire
   runPass(plan, results, peaks);
 
   std::vector<PeakRow> rows;
-  for (const NodePeaks& node : peaks.sinks()) {
-    for (const auto& [quantity, letter, index] : kPeakQuantities) {
-      if (!plan.wants(quantity)) continue;
-      for (const std::size_t d : plan.directions) {
-        rows.push_back({workDirectory, node.node(), letter, "xyz"[d], node.statistics(index, static_cast<int>(d))});
-      }
+  for (const NodePeaks& node : peaks.sinks()) appendPeakRows(workDirectory, plan, node, rows);
+  return rows;
+}
+
+void appendPeakRows(const std::string& workDirectory, const ExtractionPlan& plan, const NodePeaks& node,
+                    std::vector<PeakRow>& rows) {
+  for (const auto& [quantity, letter, index] : kPeakQuantities) {
+    if (!plan.wants(quantity)) continue;
+    for (const std::size_t d : plan.directions) {
+      rows.push_back({workDirectory, node.node(), letter, "xyz"[d], node.statistics(index, static_cast<int>(d))});
     }
   }
-  return rows;
+}
+
+void writePeaks(const std::vector<PeakRow>& rows, PeaksFormat format, bool withDirectory, std::ostream& out) {
+  switch (format) {
+    case PeaksFormat::Table: writePeakTable(rows, withDirectory, out); break;
+    case PeaksFormat::Csv: writePeakCsv(rows, out); break;
+    case PeaksFormat::Json: writePeakJson(rows, out); break;
+  }
 }
 
 int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, std::ostream& out,
@@ -85,13 +96,9 @@ int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, s
       status = 1;
     }
   }
-  switch (options.format) {
-    case PeaksFormat::Table:
-      writePeakTable(rows, several, out);
-      if (several && !options.selection.directions) writeDefaultDirectionsNote(rows, out);
-      break;
-    case PeaksFormat::Csv: writePeakCsv(rows, out); break;
-    case PeaksFormat::Json: writePeakJson(rows, out); break;
+  writePeaks(rows, options.format, several, out);
+  if (options.format == PeaksFormat::Table && several && !options.selection.directions) {
+    writeDefaultDirectionsNote(rows, out);
   }
   return status;
 }

@@ -7,6 +7,8 @@
 
 #include "commands/extract_command.h"
 #include "commands/peak_table.h"
+#include "extraction/extraction_plan.h"
+#include "outputs/node_peaks.h"
 #include "platform/platform.h"
 
 namespace qtv {
@@ -24,6 +26,14 @@ struct PeaksOptions {
 // results files. The figures are those of the history lines a run would write.
 std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
                                   const RunParameters& parameters);
+
+// Appends the rows of one node: the plan's quantities (displacement, velocity, acceleration)
+// and directions.
+void appendPeakRows(const std::string& workDirectory, const ExtractionPlan& plan, const NodePeaks& node,
+                    std::vector<PeakRow>& rows);
+
+// Writes the rows as a table (with a directory column when asked), CSV or JSON.
+void writePeaks(const std::vector<PeakRow>& rows, PeaksFormat format, bool withDirectory, std::ostream& out);
 
 // Chooses the run parameters of every work directory as `qtv extract` does (the validation's
 // notices go to `notices`), then writes one table of all rows to `out`, with a directory column

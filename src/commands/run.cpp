@@ -88,9 +88,9 @@ void checkNodeCountAgainstResults(FileSystem& files, const std::string& workDire
 }  // namespace
 
 AnalysisDescription readDescriptionForRun(FileSystem& files, const std::string& workDirectory,
-                                          RunParameters& parameters) {
+                                          RunParameters& parameters, bool resultsGrowing) {
   AnalysisDescription description = readAnalysisDescription(files, workDirectory);
-  checkNodeCountAgainstResults(files, workDirectory, description);
+  if (!resultsGrowing) checkNodeCountAgainstResults(files, workDirectory, description);
   parameters.selectedNodes.assign(static_cast<std::size_t>(description.offeredNodeCount()), 0);
   return description;
 }

@@ -23,9 +23,11 @@ struct ProductionSettings {
   FileFormat format = FileFormat::History;
 };
 
-// Reads the analysis description and creates the run parameters' node table for it.
+// Reads the analysis description and creates the run parameters' node table for it. The node
+// count is checked against the results files unless they may still be growing from nothing
+// (a run being followed).
 AnalysisDescription readDescriptionForRun(FileSystem& files, const std::string& workDirectory,
-                                          RunParameters& parameters);
+                                          RunParameters& parameters, bool resultsGrowing = false);
 
 // The production stage: the node-count line, "Creating Files:", every selected node's files
 // (history files or CSV files), " *QTV finished". Returns what was written; throws FatalError.

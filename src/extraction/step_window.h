@@ -23,6 +23,13 @@ class StepWindow {
   std::int64_t step(std::int64_t i) const { return first_ + i * frequency_; }
   float stepTime(std::int64_t stepIndex) const { return static_cast<float>(stepIndex) * DT_; }
 
+  // The same walk from its i-th visited step on.
+  StepWindow tail(std::int64_t i) const {
+    StepWindow rest = *this;
+    rest.first_ = step(i);
+    return rest;
+  }
+
   // Whether the walk visits no step at all: the first step's time is above tEnd.
   bool isEmpty() const { return !visits(first_); }
   // How many steps the walk visits up to and including `lastStep`.

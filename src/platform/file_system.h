@@ -23,6 +23,10 @@ struct FileStatus {
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
   std::uint64_t size = 0;
+  // Which file this is (a file replaced by another under the same name has another), and when
+  // its content last changed; 0 where the file system does not tell.
+  std::uint64_t identity = 0;
+  std::int64_t modifiedNanoseconds = 0;
 };
 
 // A new file being written front to back.

@@ -2,11 +2,14 @@
 // deterministic earthquake, in the formats of the analysis (comdin.dat, u01.unf, u2.unf).
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <stdexcept>
+#include <string>
 
 #include "case_plan.h"
 #include "comdin_text.h"
 #include "platform/program_end.h"
 #include "sample_case.h"
+#include "solver_stand_in.h"
 
 int main(int argc, char** argv) {
   qtv::CaseOptions options;
@@ -36,6 +39,27 @@ int main(int argc, char** argv) {
       app.add_option("--base-nodes", baseNodes,
                      "Restrained base nodes, one per column (default: columns of up to 6 nodes)");
 
+  qtv::SolverPace pace;
+  std::string pauseText;
+  auto* followOption = app.add_option(
+      "--follow-rate", pace.stepsPerSecond,
+      "Write the results over time as a running solver does, at this many steps per second\n"
+      "(comdin.dat first and whole, then the results files grow)");
+  followOption->check(CLI::PositiveNumber);
+  app.add_option("--chunk", pace.chunkBytes,
+                 "With --follow-rate: bytes of each write to a results file, so a write may end\n"
+                 "within a record (default: each step in one write)")
+      ->check(CLI::PositiveNumber)
+      ->needs(followOption);
+  app.add_option("--pause-at", pauseText,
+                 "With --follow-rate: STEP:SECONDS, write nothing for SECONDS before step STEP")
+      ->needs(followOption);
+  app.add_option("--restart-at", pace.restartStep,
+                 "With --follow-rate: on reaching step STEP, truncate the results files and start\n"
+                 "the analysis again from step 0 (once)")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(followOption);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -49,7 +73,23 @@ int main(int argc, char** argv) {
     const std::string folder = out.empty() ? outOption : out;
     if (baseOption->count() > 0) options.baseNodeCount = baseNodes;
     const qtv::CasePlan plan = qtv::planCase(options);
-    const qtv::CaseSizes sizes = qtv::writeSampleCase(plan, folder);
+    if (!pauseText.empty()) {
+      const auto colon = pauseText.find(':');
+      std::size_t stepEnd = 0, secondsEnd = 0;
+      try {
+        if (colon == std::string::npos) throw std::invalid_argument("no colon");
+        pace.pauseStep = std::stoll(pauseText.substr(0, colon), &stepEnd);
+        pace.pauseSeconds = std::stod(pauseText.substr(colon + 1), &secondsEnd);
+      } catch (const std::logic_error&) {
+        stepEnd = 0;
+      }
+      if (stepEnd == 0 || stepEnd != colon || secondsEnd != pauseText.size() - colon - 1 || *pace.pauseStep < 0 ||
+          !(pace.pauseSeconds >= 0)) {
+        throw qtv::UsageError("--pause-at: '" + pauseText + "' is not STEP:SECONDS");
+      }
+    }
+    const qtv::CaseSizes sizes =
+        followOption->count() > 0 ? qtv::writeCaseOverTime(plan, folder, pace) : qtv::writeSampleCase(plan, folder);
     std::cout << "qtv-makecase: wrote " << folder << ": " << plan.nodeCount << " nodes ("
               << plan.columns.size() << " base), " << plan.dofPerNode << " dof, DT "
               << qtv::realText(plan.DT) << ", TT " << qtv::realText(plan.TT) << ", "

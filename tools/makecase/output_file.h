@@ -23,6 +23,8 @@ class OutputFile {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     for (int i = 0; i < 4; ++i) buffer_[used_++] = static_cast<char>(bits >> (8 * i));
   }
+  // Writes out what is buffered.
+  void flush();
   // Writes out what is buffered and closes the file. Throws FatalError naming the file.
   void close();
 
@@ -32,7 +34,6 @@ class OutputFile {
 
  private:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-  void flush();
 
   std::string path_;
   int fd_ = -1;

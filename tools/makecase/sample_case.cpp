@@ -1,6 +1,8 @@
 #include "sample_case.h"
 
+#include <bit>
 #include <cmath>
+#include <string>
 #include <numbers>
 #include <system_error>
 #include <vector>
@@ -25,9 +27,14 @@ double storeyStiffness(int column, int storeyCount, int direction, double storey
 
 namespace {
 
-// Writes the record of every node of one step: base nodes stand still with the ground.
-void writeStep(const CasePlan& plan, const std::vector<ShearColumn>& motion,
-               const double* groundAcceleration, OutputFile& u01, OutputFile& u2) {
+void appendFloat(std::string& bytes, float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(bits >> (8 * i));
+}
+
+// Appends the record of every node of one step: base nodes stand still with the ground.
+void appendStep(const CasePlan& plan, const std::vector<ShearColumn>& motion,
+                const double* groundAcceleration, std::string& u01, std::string& u2) {
   const int n = plan.dofPerNode;
   std::size_t first = 0;  // index of the column's x motion in `motion`
   for (const Column& column : plan.columns) {
@@ -39,13 +46,13 @@ void writeStep(const CasePlan& plan, const std::vector<ShearColumn>& motion,
         v[d] = m.velocity(storey);
         a[d] = m.acceleration(storey);
       }
-      for (int d = 0; d < n; ++d) u01.writeFloat(static_cast<float>(u[d]));
-      for (int d = 0; d < n; ++d) u01.writeFloat(static_cast<float>(v[d]));
-      for (int d = 0; d < n; ++d) u01.writeFloat(static_cast<float>(a[d] + groundAcceleration[d]));
-      for (int w = 3 * n; w < 8 * n; ++w) u01.writeFloat(0.0f);
-      for (int d = 0; d < n; ++d) u2.writeFloat(static_cast<float>(a[d]));
-      for (int d = 0; d < n; ++d) u2.writeFloat(static_cast<float>(a[d] + groundAcceleration[d]));
-      for (int w = 2 * n; w < 4 * n; ++w) u2.writeFloat(0.0f);
+      for (int d = 0; d < n; ++d) appendFloat(u01, static_cast<float>(u[d]));
+      for (int d = 0; d < n; ++d) appendFloat(u01, static_cast<float>(v[d]));
+      for (int d = 0; d < n; ++d) appendFloat(u01, static_cast<float>(a[d] + groundAcceleration[d]));
+      for (int w = 3 * n; w < 8 * n; ++w) appendFloat(u01, 0.0f);
+      for (int d = 0; d < n; ++d) appendFloat(u2, static_cast<float>(a[d]));
+      for (int d = 0; d < n; ++d) appendFloat(u2, static_cast<float>(a[d] + groundAcceleration[d]));
+      for (int w = 2 * n; w < 4 * n; ++w) appendFloat(u2, 0.0f);
     }
     if (column.storeyCount > 0) first += static_cast<std::size_t>(n);
   }
@@ -53,19 +60,17 @@ void writeStep(const CasePlan& plan, const std::vector<ShearColumn>& motion,
 
 }  // namespace
 
-CaseSizes writeSampleCase(const CasePlan& plan, const std::filesystem::path& directory) {
+void writeDescription(const CasePlan& plan, const std::filesystem::path& directory, CaseSizes& sizes) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) throw FatalError(directory.string() + ": cannot create folder: " + error.message());
+  OutputFile comdin((directory / "comdin.dat").string());
+  comdin.write(comdinText(plan));
+  comdin.close();
+  sizes.comdinBytes = comdin.size();
+}
 
-  CaseSizes sizes;
-  {
-    OutputFile comdin((directory / "comdin.dat").string());
-    comdin.write(comdinText(plan));
-    comdin.close();
-    sizes.comdinBytes = comdin.size();
-  }
-
+void computeSteps(const CasePlan& plan, const StepRecords& take) {
   const int n = plan.dofPerNode;
   const double dt = plan.DT;
   const double duration = plan.TT;
@@ -84,16 +89,31 @@ CaseSizes writeSampleCase(const CasePlan& plan, const std::filesystem::path& dir
     }
   }
 
+  std::string u01, u2;
+  for (std::int64_t s = 0; s < plan.storedStepCount; ++s) {
+    if (s > 0) {
+      const double t = static_cast<double>(s) * dt;
+      for (int d = 0; d < n; ++d) ground[d] = groundAcceleration(d, t, duration);
+      for (std::size_t i = 0; i < motion.size(); ++i)
+        motion[i].advance(ground[i % static_cast<std::size_t>(n)]);
+    }
+    u01.clear();
+    u2.clear();
+    appendStep(plan, motion, ground, u01, u2);
+    if (!take(s, u01, u2)) return;
+  }
+}
+
+CaseSizes writeSampleCase(const CasePlan& plan, const std::filesystem::path& directory) {
+  CaseSizes sizes;
+  writeDescription(plan, directory, sizes);
   OutputFile u01((directory / "u01.unf").string());
   OutputFile u2((directory / "u2.unf").string());
-  writeStep(plan, motion, ground, u01, u2);
-  for (std::int64_t s = 1; s < plan.storedStepCount; ++s) {
-    const double t = static_cast<double>(s) * dt;
-    for (int d = 0; d < n; ++d) ground[d] = groundAcceleration(d, t, duration);
-    for (std::size_t i = 0; i < motion.size(); ++i)
-      motion[i].advance(ground[i % static_cast<std::size_t>(n)]);
-    writeStep(plan, motion, ground, u01, u2);
-  }
+  computeSteps(plan, [&](std::int64_t, std::string_view u01Step, std::string_view u2Step) {
+    u01.write(u01Step);
+    u2.write(u2Step);
+    return true;
+  });
   u01.close();
   u2.close();
   sizes.u01Bytes = u01.size();

@@ -12,6 +12,8 @@
 // Steps are computed and written one at a time, so memory does not grow with the duration.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "case_plan.h"
 
@@ -27,6 +29,17 @@ struct CaseSizes {
   std::uint64_t u01Bytes = 0;
   std::uint64_t u2Bytes = 0;
 };
+
+// Takes the records of every node at one step, u01.unf's and u2.unf's bytes; false stops the
+// computation.
+using StepRecords = std::function<bool(std::int64_t step, std::string_view u01, std::string_view u2)>;
+
+// Computes the steps one after the other, from step 0 to the last stored one, and hands each
+// to `take`.
+void computeSteps(const CasePlan& plan, const StepRecords& take);
+
+// Writes comdin.dat into `directory`, creating it if missing, and counts its bytes in `sizes`.
+void writeDescription(const CasePlan& plan, const std::filesystem::path& directory, CaseSizes& sizes);
 
 // Writes the case into `directory`, creating it if missing. Throws FatalError naming the file or
 // folder that cannot be written.

@@ -167,6 +167,8 @@ FileError PosixFileSystem::status(const std::string& path, FileStatus& result) {
   result.owner = status.st_uid;
   result.group = status.st_gid;
   result.size = static_cast<std::uint64_t>(status.st_size);
+  result.identity = static_cast<std::uint64_t>(status.st_ino);
+  result.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
   return 0;
 }
 

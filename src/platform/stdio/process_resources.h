@@ -10,5 +10,7 @@ std::size_t raiseOpenFileLimit();
 
 // True when standard error is a terminal, where a progress line can be redrawn in place.
 bool standardErrorIsTerminal();
+// True when standard output is a terminal, where a table can be redrawn in place.
+bool standardOutputIsTerminal();
 
 }  // namespace qtv

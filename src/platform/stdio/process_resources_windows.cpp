@@ -8,9 +8,16 @@ namespace qtv {
 // system's own of about sixteen million handles per process.
 std::size_t raiseOpenFileLimit() { return std::size_t{1} << 24; }
 
-bool standardErrorIsTerminal() {
+namespace {
+
+bool isConsole(DWORD handle) {
   DWORD mode = 0;
-  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+  return ::GetConsoleMode(::GetStdHandle(handle), &mode) != 0;
 }
+
+}  // namespace
+
+bool standardErrorIsTerminal() { return isConsole(STD_ERROR_HANDLE); }
+bool standardOutputIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
 
 }  // namespace qtv

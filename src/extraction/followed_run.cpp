@@ -1,0 +1,82 @@
+#include "extraction/followed_run.h"
+
+#include <algorithm>
+
+#include "input/work_directory.h"
+
+namespace qtv {
+namespace {
+
+std::vector<ResultsGrowth::Watched> watchedFiles(const ExtractionPlan& plan) {
+  const auto nodes = static_cast<std::uint64_t>(std::max(plan.nodeCount, 0));
+  std::vector<ResultsGrowth::Watched> watched;
+  if (plan.readsU01()) watched.push_back({"u01.unf", nodes * displacementRecordLength(plan.dofPerNode)});
+  if (plan.readsU2()) watched.push_back({"u2.unf", nodes * accelerationRecordLength(plan.dofPerNode)});
+  return watched;
+}
+
+}  // namespace
+
+FollowedRun::FollowedRun(FileSystem& files, std::string workDirectory, const ExtractionPlan& plan,
+                         std::int64_t stepCount, float DT, std::vector<ChosenNode> nodes,
+                         std::function<double()> seconds, const std::vector<StaleFile>& staleFiles)
+    : files_(files),
+      workDirectory_(std::move(workDirectory)),
+      plan_(plan),
+      stepCount_(std::max<std::int64_t>(stepCount, 0)),
+      DT_(DT),
+      nodes_(std::move(nodes)),
+      seconds_(std::move(seconds)),
+      growth_(files, workDirectory_, watchedFiles(plan), staleFiles),
+      start_(seconds_()),
+      lastArrival_(start_) {}
+
+void FollowedRun::handStepsBelow(std::int64_t wholeSteps) {
+  const std::int64_t visited = plan_.window.visitedStepsUpTo(wholeSteps - 1);
+  if (visited <= visitedHanded_) return;
+  // A file is opened once it holds a step, and read through the same descriptor as it grows.
+  auto open = [&](std::unique_ptr<ResultsFile>& file, bool reads, const char* name, std::uint64_t recordLength) {
+    if (reads && !file) {
+      file = std::make_unique<ResultsFile>(files_, workDirectoryFile(workDirectory_, name), recordLength);
+    }
+  };
+  open(u01_, plan_.readsU01(), "u01.unf", displacementRecordLength(plan_.dofPerNode));
+  open(u2_, plan_.readsU2(), "u2.unf", accelerationRecordLength(plan_.dofPerNode));
+  const ExtractionPass pass(u01_.get(), u2_.get(), plan_.nodeCount, plan_.dofPerNode,
+                            plan_.window.tail(visitedHanded_), visited - visitedHanded_, kReadBlockBytes);
+  pass.run(nodes_, &bytes_);
+  visitedHanded_ = visited;
+}
+
+FollowStatus FollowedRun::update() {
+  const double now = seconds_();
+  const GrowthLook look = growth_.look();
+  FollowStatus status;
+  status.stepCount = stepCount_;
+  status.timeTotal = static_cast<float>(std::max<std::int64_t>(stepCount_ - 1, 0)) * DT_;
+  if (!look.restart.empty()) {
+    status.restart = look.restart;
+    status.staleFiles = look.stale;
+    return status;
+  }
+  if (look.grew) lastArrival_ = now;
+  const bool reads = plan_.readsU01() || plan_.readsU2();
+  if (reads && !nodes_.empty()) handStepsBelow(look.wholeSteps);
+
+  status.stepsHeld = reads ? look.wholeSteps : 0;
+  status.timeReached = static_cast<float>(std::max<std::int64_t>(status.stepsHeld - 1, 0)) * DT_;
+  if (stepsAtStart_ < 0) stepsAtStart_ = status.stepsHeld;
+  // The rate of the steps that arrived while following, not of those already there.
+  if (now > start_) {
+    status.stepsPerSecond = static_cast<double>(status.stepsHeld - stepsAtStart_) / (now - start_);
+  }
+  status.secondsSinceArrival = now - lastArrival_;
+  status.bytesRead = bytes_.total;
+  const bool walked = !plan_.window.firstVisitedAfter(plan_.window.step(visitedHanded_ - 1)).has_value() &&
+                      visitedHanded_ > 0;
+  status.complete = walked || !reads ||
+                    (status.stepsHeld >= stepCount_ && status.secondsSinceArrival >= kSettleSeconds);
+  return status;
+}
+
+}  // namespace qtv

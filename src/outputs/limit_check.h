@@ -1,0 +1,45 @@
+#pragma once
+// Limits on the histories of a followed run: per quantity (displacement, velocity,
+// acceleration), a bound on |value|. The check remembers the first step at which a history of
+// its node went beyond its bound, so a diverging run can be stopped as soon as it shows.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "extraction/node_sink.h"
+
+namespace qtv {
+
+// Indexed 0, 1, 2 = displacement, velocity, acceleration.
+using QuantityLimits = std::array<std::optional<float>, 3>;
+
+struct LimitCrossing {
+  std::int32_t node = 0;
+  int quantity = 0;          // 0, 1, 2 = displacement, velocity, acceleration
+  std::size_t direction = 0;  // 0, 1, 2 = x, y, z
+  float value = 0;
+  float time = 0;
+  float limit = 0;
+};
+
+class LimitCheck : public NodeSink {
+ public:
+  // Checks the limited quantities in `directions` (0, 1, 2 = x, y, z).
+  LimitCheck(std::int32_t node, const QuantityLimits& limits, std::vector<std::size_t> directions)
+      : node_(node), limits_(limits), directions_(std::move(directions)) {}
+
+  // |value| above the limit, an infinity included, crosses it; a NaN has no magnitude and does
+  // not.
+  void takeStep(const NodeStep& step) override;
+  // The first crossing, in step order (and x, y, z, then d, v, a within a step).
+  const std::optional<LimitCrossing>& crossing() const { return crossing_; }
+
+ private:
+  std::int32_t node_;
+  QuantityLimits limits_;
+  std::vector<std::size_t> directions_;
+  std::optional<LimitCrossing> crossing_;
+};
+
+}  // namespace qtv

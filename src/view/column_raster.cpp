@@ -16,10 +16,10 @@ bool drawColumnRaster(QImage& image, std::span<const float> x, std::span<const f
   if (width < 1 || height < 1 || !(range.x1 > range.x0) || !(range.y1 > range.y0)) return false;
   const auto begin = static_cast<std::size_t>(std::lower_bound(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(size), range.x0) - x.begin());
   const auto end = static_cast<std::size_t>(std::upper_bound(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(size), range.x1) - x.begin());
+  if (end <= begin) return false;
   const double xScale = width / (range.x1 - range.x0), yScale = height / (range.y1 - range.y0);
-  const double spanned = (static_cast<double>(x[end > begin ? end - 1 : begin]) - range.x0) * xScale -
-                         (static_cast<double>(x[begin < size ? begin : 0]) - range.x0) * xScale;
-  if (end <= begin || static_cast<double>(end - begin) < 2 * std::max(spanned, 1.0)) return false;
+  const double spanned = (static_cast<double>(x[end - 1]) - static_cast<double>(x[begin])) * xScale;
+  if (static_cast<double>(end - begin) < 2 * std::max(spanned, 1.0)) return false;
 
   constexpr int kEmpty = std::numeric_limits<int>::max();
   // The rows a line covers in each column, from the top: its highest value is the top row.

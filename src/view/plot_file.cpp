@@ -61,7 +61,11 @@ QByteArray pictureBytes(const std::string& path, QSize size, const std::function
   const QRectF frame(QPointF(0, 0), size);
   switch (formatOf(path)) {
     case PictureFormat::Png: {
-      QImage image(size, QImage::Format_RGB32);
+      // The pixels are asked for in one piece: a size beyond any memory is refused before it is
+      // tried, one the machine cannot give when the allocation fails.
+      constexpr qint64 kMostPictureBytes = qint64{4} << 30;
+      const bool tooLarge = qint64{size.width()} * qint64{size.height()} * 4 > kMostPictureBytes;
+      QImage image = tooLarge ? QImage() : QImage(size, QImage::Format_RGB32);
       if (image.isNull()) failToWrite(path, "there is not enough memory for a picture of this size");
       QPainter painter(&image);
       draw(painter, frame);

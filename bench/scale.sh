@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # qtv peaks and qtv plot over every node, quantity and direction, against one read of the
 # results files (cat), with the peak memory of each: on W1 (200 nodes, 3 dof, 50,001 steps)
-# and on 1,666 nodes of 5,001 steps. Each time is the median of three runs taken in turn.
+# and on 1,666 nodes of 5,001 steps. Each time is the median of three runs taken in turn. Then
+# the viewer's peak memory with 3,000 lines of 12,001 steps (400 nodes), on a virtual display.
 # Usage: bench/scale.sh QTV MAKECASE FOLDER
 set -euo pipefail
 qtv=$1 makecase=$2 folder=$3
@@ -11,6 +12,7 @@ case_of() {  # name nodes dt duration
 }
 case_of w1 200 0.001 50
 case_of n1666 1666 0.01 50
+case_of v400 400 0.005 60
 
 # "seconds kilobytes" of one run
 measure() {
@@ -44,3 +46,11 @@ for name in w1 n1666; do
     printf '%-8s %-6s %9s %9.2f %8d\n' "$name" "$run" "$time" "$(echo "$time / $floor" | bc -l)" $((memory[$run] / 1024))
   done
 done
+
+# The viewer opens on every node, reads them in the background and draws them; it is closed
+# after 30 s, by when it has long shown them all.
+if command -v xvfb-run > /dev/null; then
+  xvfb-run -a /usr/bin/time -f "%M" -o "$folder/time.txt" timeout 30 "$qtv" view "$folder/v400" --nodes all -q d,v,a \
+    -d x,y,z > /dev/null 2>&1 || true
+  printf 'viewer, 3,000 lines of 12,001 steps: peak %d MB\n' $(($(cat "$folder/time.txt") / 1024))
+fi

@@ -52,5 +52,6 @@ done
 if command -v xvfb-run > /dev/null; then
   xvfb-run -a /usr/bin/time -f "%M" -o "$folder/time.txt" timeout 30 "$qtv" view "$folder/v400" --nodes all -q d,v,a \
     -d x,y,z > /dev/null 2>&1 || true
-  printf 'viewer, 3,000 lines of 12,001 steps: peak %d MB\n' $(($(cat "$folder/time.txt") / 1024))
+  # time says first that timeout ended the viewer, then the figure
+  printf 'viewer, 3,000 lines of 12,001 steps: peak %d MB\n' $(($(tail -n 1 "$folder/time.txt") / 1024))
 fi

@@ -1,13 +1,12 @@
 #include "outputs/plot_series.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "extraction/extraction_plan.h"
-#include "extraction/node_outputs.h"
+#include "extraction/run_pass.h"
 #include "input/results_files.h"
 #include "text/direction_text.h"
 #include "text/float_bits.h"

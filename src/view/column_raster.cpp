@@ -1,7 +1,6 @@
 #include "view/column_raster.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <vector>
 

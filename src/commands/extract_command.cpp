@@ -171,7 +171,7 @@ DialogScript userActions(const ExtractOptions& options, const AnalysisDescriptio
 AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
                                         FileSystem& files, std::ostream& errors) {
   if (!requiredFilesExist(files, options.workDirectory)) {
-    throw UsageError(printableText(options.workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
+    throw UsageError(notAWorkDirectoryText(options.workDirectory));
   }
   AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters, options.resultsGrowing);
   const std::unique_ptr<DialogFacility> dialog = options.playUser(userActions(options, description));

@@ -79,7 +79,7 @@ int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, s
   for (const auto& workDirectory : options.workDirectories) {
     try {
       if (several && !requiredFilesExist(files, workDirectory)) {
-        throw FatalError(printableText(workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
+        throw FatalError(notAWorkDirectoryText(workDirectory));
       }
       ExtractOptions selection = options.selection;
       selection.workDirectory = workDirectory;

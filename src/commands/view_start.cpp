@@ -3,13 +3,12 @@
 #include "input/work_directory.h"
 #include "platform/program_end.h"
 #include "text/number_text.h"
-#include "text/printable_text.h"
 
 namespace qtv {
 
 ViewStart viewStart(const ExtractOptions& selection, Console& notices, FileSystem& files, std::ostream& errors) {
   if (!requiredFilesExist(files, selection.workDirectory)) {
-    throw UsageError(printableText(selection.workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed");
+    throw UsageError(notAWorkDirectoryText(selection.workDirectory));
   }
   const bool chosen = !selection.nodes.empty() || selection.start || selection.end || selection.every ||
                       selection.quantities || selection.directions;

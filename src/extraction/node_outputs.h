@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -41,9 +40,6 @@ class NodesInMemory final : public PassOutput {
   NodeOutput& openNode(std::int32_t node, std::size_t) override { return sinks_.emplace_back(node); }
 
   const std::deque<Sink>& sinks() const { return sinks_; }
-  std::vector<Sink> take() {
-    return {std::make_move_iterator(sinks_.begin()), std::make_move_iterator(sinks_.end())};
-  }
 
  private:
   std::deque<Sink> sinks_;  // a deque: the sinks stay where they are while more are added

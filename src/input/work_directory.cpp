@@ -3,6 +3,7 @@
 #include <string>
 
 #include "text/fixed_text.h"
+#include "text/printable_text.h"
 
 namespace qtv {
 
@@ -21,6 +22,10 @@ bool requiredFilesExist(FileReader& files, std::string_view workDirectory) {
   const bool description = isFile(workDirectoryFile(workDirectory, "comdin.dat"));
   const bool results = isFile(workDirectoryFile(workDirectory, "u01.unf"));
   return description && results;
+}
+
+std::string notAWorkDirectoryText(std::string_view workDirectory) {
+  return printableText(workDirectory) + ": not a work directory: comdin.dat and u01.unf are needed";
 }
 
 }  // namespace qtv

@@ -13,5 +13,7 @@ std::string workDirectoryFile(std::string_view workDirectory, std::string_view f
 
 // True when both comdin.dat and u01.unf exist in the work directory (both are always tested).
 bool requiredFilesExist(FileReader& files, std::string_view workDirectory);
+// What the commands say of a folder that fails that test.
+std::string notAWorkDirectoryText(std::string_view workDirectory);
 
 }  // namespace qtv

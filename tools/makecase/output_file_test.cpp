@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/program_end.h"
+#include "scratch_files.h"
 
 namespace qtv {
 namespace {
 
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::contentOf;
 
 TEST(OutputFileTest, WritesFloatsLittleEndianAndTextAcrossBufferBoundaries) {
   const std::string path = testing::TempDir() + "output_file_test.bin";

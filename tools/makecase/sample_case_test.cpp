@@ -4,29 +4,21 @@
 
 #include <bit>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "comdin_text.h"
 #include "ground_motion.h"
 #include "platform/program_end.h"
+#include "scratch_files.h"
 #include "shear_column.h"
 
 namespace qtv {
 namespace {
 
+using test::contentOf;
+using test::freshFolder;
+
 namespace fs = std::filesystem;
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-fs::path freshFolder(const std::string& name) {
-  const fs::path folder = fs::path(testing::TempDir()) / name;
-  fs::remove_all(folder);
-  return folder;
-}
 
 // Word `word` (1-based) of the record of `node` at `step`, decoded here byte by byte.
 float wordOf(const std::string& file, std::uint64_t recordLength, std::int64_t step,

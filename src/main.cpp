@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   auto* followFlag = peaksCommand->add_flag(
       "--follow", peaksFollow,
       "follow a run the solver is still writing (one work directory): on a terminal the table and a status\n"
-      "line are redrawn about once a second until the analysis is complete; otherwise the final table");
+      "line are redrawn as steps arrive until the analysis is complete; otherwise the final table");
   peaksCommand->add_option("--stall", follow.stallSeconds,
                            "with --follow: end with status 1 once nothing arrived for SECONDS")
       ->check(CLI::PositiveNumber)
@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
           if (peaksFollow) {
             if (!limitText.empty()) follow.limits = qtv::parseLimits(limitText);
             follow.terminal = qtv::standardOutputIsTerminal();
+            follow.terminalColumns = qtv::standardOutputColumns;
             // inotify where the system gives it; where it says nothing (NFS), the follow still
             // looks once a second.
             std::unique_ptr<qtv::ChangeNotifier> notifier;

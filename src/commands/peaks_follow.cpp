@@ -8,6 +8,7 @@
 #include <ctime>
 #include <deque>
 #include <sstream>
+#include <utility>
 
 #include "commands/follow_status_line.h"
 #include "extraction/followed_run.h"
@@ -19,6 +20,9 @@
 namespace qtv {
 namespace {
 
+// The table is redrawn as steps arrive, at most four times a second, and the status line at
+// least once a second while nothing arrives.
+constexpr double kRedrawNewStepsSeconds = 0.25;
 constexpr double kRedrawSeconds = 1.0;
 constexpr auto kLookAtLeastEvery = std::chrono::milliseconds(1000);
 constexpr const char* kQuantityNames[] = {"displacement", "velocity", "acceleration"};
@@ -48,19 +52,35 @@ std::string clockTimeAgo(double secondsAgo) {
 // The table and the status line, redrawn over the ones drawn before.
 class ScreenBlock {
  public:
-  explicit ScreenBlock(std::ostream& out) : out_(out) {}
+  ScreenBlock(std::ostream& out, std::function<std::size_t()> columns) : out_(out), columns_(std::move(columns)) {}
   void draw(const std::string& text) {
-    // To the start of the first line drawn before, and everything below it erased.
-    if (lines_ > 0) out_ << "\x1b[" << lines_ << "F\x1b[J";
+    // To the start of the first row drawn before, and everything below it erased.
+    if (rows_ > 0) out_ << "\x1b[" << rows_ << "F\x1b[J";
     out_ << text << std::flush;
-    lines_ = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    rows_ = rowsOf(text, columns_());
   }
   // A line written below the block stays: the next block is drawn under it.
-  void leave() { lines_ = 0; }
+  void leave() { rows_ = 0; }
 
  private:
+  // The rows the lines of `text` take on a terminal `columns` characters wide, where a longer
+  // line wraps onto the rows below it (0: the terminal does not tell, one row a line).
+  static std::size_t rowsOf(const std::string& text, std::size_t columns) {
+    std::size_t rows = 0, characters = 0;
+    for (const char c : text) {
+      if (c == '\n') {
+        rows += columns > 0 && characters > columns ? (characters + columns - 1) / columns : 1;
+        characters = 0;
+      } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // a UTF-8 sequence starts
+        ++characters;
+      }
+    }
+    return rows;
+  }
+
   std::ostream& out_;
-  std::size_t lines_ = 0;
+  std::function<std::size_t()> columns_;
+  std::size_t rows_ = 0;
 };
 
 }  // namespace
@@ -110,7 +130,7 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
   }
   const std::string& workDirectory = options.workDirectories.front();
   const std::string name = printableText(workDirectory);
-  ScreenBlock screen(out);
+  ScreenBlock screen(out, follow.terminalColumns);
   std::string note;  // the last restart, shown in the status line
   std::vector<StaleFile> staleFiles;
   for (;;) {  // each start of the analysis
@@ -146,6 +166,7 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
       screen.draw(text.str());
     };
     double lastDraw = -kRedrawSeconds;
+    std::int64_t stepsDrawn = -1;
     for (;;) {
       const FollowStatus status = run.update();
       if (!status.restart.empty()) {
@@ -174,9 +195,11 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
         }
         return 0;
       }
-      if (follow.terminal && now - lastDraw >= kRedrawSeconds) {
+      const double redrawAfter = status.stepsHeld != stepsDrawn ? kRedrawNewStepsSeconds : kRedrawSeconds;
+      if (follow.terminal && now - lastDraw >= redrawAfter) {
         drawn(status);
         lastDraw = now;
+        stepsDrawn = status.stepsHeld;
       }
       if (follow.stallSeconds && status.secondsSinceArrival >= *follow.stallSeconds) {
         errors << "qtv: " << name << ": stalled: nothing arrived for "
@@ -185,7 +208,14 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
                << status.stepCount << ")\n";
         return 1;
       }
-      notifier.waitForChange(kLookAtLeastEvery);
+      // Steps that came too soon after a drawing are drawn once they may be, though nothing
+      // more arrives.
+      auto wait = kLookAtLeastEvery;
+      if (follow.terminal && status.stepsHeld != stepsDrawn) {
+        const auto due = std::chrono::duration<double>(lastDraw + kRedrawNewStepsSeconds - now);
+        wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(due), std::chrono::milliseconds(1), wait);
+      }
+      notifier.waitForChange(wait);
     }
   }
 }

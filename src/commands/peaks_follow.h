@@ -1,7 +1,7 @@
 #pragma once
 // `qtv peaks --follow`: the peaks of a run while the solver writes it. On a terminal the table
-// and a status line are redrawn in place about once a second until the run is complete, and
-// stay on the screen; otherwise only the final table (or CSV, JSON) is written when complete.
+// and a status line are redrawn in place as steps arrive (at most four times a second, at least
+// once a second) until the run is complete, and stay on the screen; otherwise only the final table (or CSV, JSON) is written when complete.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -18,6 +18,9 @@ struct FollowOptions {
   std::optional<double> stallSeconds;  // end with status 1 once nothing arrived for this long
   QuantityLimits limits;               // end with status 3 once a history goes beyond its limit
   bool terminal = false;               // the table is redrawn in place
+  // The terminal's width now (it may change while the follow runs), where longer lines wrap
+  // onto the next row; 0 when it does not tell.
+  std::function<std::size_t()> terminalColumns = [] { return std::size_t{0}; };
 };
 
 // "d=0.05,a=9.81": per quantity d, v or a (or its long name), a positive bound on |value|.

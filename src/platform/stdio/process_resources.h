@@ -12,5 +12,8 @@ std::size_t raiseOpenFileLimit();
 bool standardErrorIsTerminal();
 // True when standard output is a terminal, where a table can be redrawn in place.
 bool standardOutputIsTerminal();
+// The width in characters of the terminal standard output shows, where longer lines wrap; 0
+// when it is no terminal or does not tell.
+std::size_t standardOutputColumns();
 
 }  // namespace qtv

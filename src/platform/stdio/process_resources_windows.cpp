@@ -20,4 +20,10 @@ bool isConsole(DWORD handle) {
 bool standardErrorIsTerminal() { return isConsole(STD_ERROR_HANDLE); }
 bool standardOutputIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
 
+std::size_t standardOutputColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &screen) || screen.dwSize.X <= 0) return 0;
+  return static_cast<std::size_t>(screen.dwSize.X);
+}
+
 }  // namespace qtv

@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
           if (peaksFollow) {
             if (!limitText.empty()) follow.limits = qtv::parseLimits(limitText);
             follow.terminal = qtv::standardOutputIsTerminal();
-            follow.terminalColumns = qtv::standardOutputColumns;
+            follow.terminalSize = qtv::standardOutputSize;
             // inotify where the system gives it; where it says nothing (NFS), the follow still
             // looks once a second.
             std::unique_ptr<qtv::ChangeNotifier> notifier;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "commands/follow_status_line.h"
 #include "extraction/followed_run.h"
@@ -49,37 +50,66 @@ std::string clockTimeAgo(double secondsAgo) {
   return text;
 }
 
-// The table and the status line, redrawn over the ones drawn before.
+// The table and the status line, redrawn over the ones drawn before. The cursor can go back
+// up only over the rows the screen shows: while the run grows, a table taller than the screen
+// is cut to fit, with a line that says so; the last drawing is whole.
 class ScreenBlock {
  public:
-  ScreenBlock(std::ostream& out, std::function<std::size_t()> columns) : out_(out), columns_(std::move(columns)) {}
-  void draw(const std::string& text) {
-    // To the start of the first row drawn before, and everything below it erased.
-    if (rows_ > 0) out_ << "\x1b[" << rows_ << "F\x1b[J";
-    out_ << text << std::flush;
-    rows_ = rowsOf(text, columns_());
+  ScreenBlock(std::ostream& out, std::function<TerminalSize()> size) : out_(out), size_(std::move(size)) {}
+  void draw(const std::string& table, const std::string& statusLine, bool last) {
+    const TerminalSize size = size_();
+    std::vector<std::string> lines;
+    std::istringstream tableLines(table);
+    for (std::string line; std::getline(tableLines, line);) lines.push_back(line);
+    std::size_t rows = rowsOf(statusLine, size.columns);
+    std::size_t shown = 0;
+    for (; shown < lines.size(); ++shown) {
+      const std::size_t more = rowsOf(lines[shown], size.columns);
+      // Room is kept for the line that tells of the rows left out.
+      const bool fits = last || size.rows == 0 || rows + more + (shown + 1 < lines.size() ? 1 : 0) < size.rows;
+      if (!fits) break;
+      rows += more;
+    }
+    std::vector<std::string> drawn(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(shown));
+    if (shown < lines.size()) {
+      drawn.push_back("... " + std::to_string(lines.size() - shown) + " more rows, shown once the run is complete");
+      rows += rowsOf(drawn.back(), size.columns);
+    }
+    drawn.push_back(statusLine);
+    // Up to the first row drawn before and to its start; each line is written over the old
+    // one, the rest of its last row erased, and the rows below the new block erased at the
+    // end. (Erasing the whole block at once from the screen's top corner would make some
+    // terminals keep the old block in their history.)
+    if (rows_ > 0) out_ << "\x1b[" << rows_ << "A\r";
+    for (const std::string& line : drawn) {
+      out_ << line;
+      // A line that fills its last row leaves the cursor on that row's last character, which
+      // an erase would take.
+      const std::size_t length = characters(line);
+      if (size.columns == 0 || length == 0 || length % size.columns != 0) out_ << "\x1b[K";
+      out_ << '\n';
+    }
+    out_ << "\x1b[J" << std::flush;
+    rows_ = rows;
   }
   // A line written below the block stays: the next block is drawn under it.
   void leave() { rows_ = 0; }
 
  private:
-  // The rows the lines of `text` take on a terminal `columns` characters wide, where a longer
-  // line wraps onto the rows below it (0: the terminal does not tell, one row a line).
-  static std::size_t rowsOf(const std::string& text, std::size_t columns) {
-    std::size_t rows = 0, characters = 0;
-    for (const char c : text) {
-      if (c == '\n') {
-        rows += columns > 0 && characters > columns ? (characters + columns - 1) / columns : 1;
-        characters = 0;
-      } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // a UTF-8 sequence starts
-        ++characters;
-      }
-    }
-    return rows;
+  // The rows a line takes on a terminal `columns` characters wide, where a longer line wraps
+  // onto the rows below it (0: the terminal does not tell, one row).
+  static std::size_t rowsOf(const std::string& line, std::size_t columns) {
+    const std::size_t shown = characters(line);
+    return columns > 0 && shown > columns ? (shown + columns - 1) / columns : 1;
+  }
+  // The characters of a UTF-8 line: the bytes that start a sequence.
+  static std::size_t characters(const std::string& line) {
+    return static_cast<std::size_t>(
+        std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
   }
 
   std::ostream& out_;
-  std::function<std::size_t()> columns_;
+  std::function<TerminalSize()> size_;
   std::size_t rows_ = 0;
 };
 
@@ -130,7 +160,7 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
   }
   const std::string& workDirectory = options.workDirectories.front();
   const std::string name = printableText(workDirectory);
-  ScreenBlock screen(out, follow.terminalColumns);
+  ScreenBlock screen(out, follow.terminalSize);
   std::string note;  // the last restart, shown in the status line
   std::vector<StaleFile> staleFiles;
   for (;;) {  // each start of the analysis
@@ -159,11 +189,11 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
       for (const FollowedNode& node : nodes) appendPeakRows(workDirectory, plan, node.peaks, all);
       return all;
     };
-    const auto drawn = [&](const FollowStatus& status) {
-      std::ostringstream text;
-      writePeakTable(rows(), false, text);
-      text << followStatusText(status, note) << '\n';
-      screen.draw(text.str());
+    // The last drawing (complete, or a limit crossed) shows the whole table.
+    const auto drawn = [&](const FollowStatus& status, bool last) {
+      std::ostringstream table;
+      writePeakTable(rows(), false, table);
+      screen.draw(table.str(), followStatusText(status, note), last);
     };
     double lastDraw = -kRedrawSeconds;
     std::int64_t stepsDrawn = -1;
@@ -178,7 +208,7 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
       }
       for (const FollowedNode& node : nodes) {
         if (const auto& crossing = node.limitCheck.crossing()) {
-          if (follow.terminal) drawn(status);
+          if (follow.terminal) drawn(status, true);
           errors << "qtv: " << name << ": limit exceeded: node " << crossing->node << ' '
                  << kQuantityNames[crossing->quantity] << ' ' << "xyz"[crossing->direction] << " = "
                  << readableText(crossing->value) << " at t = " << readableText(crossing->time) << " s (limit "
@@ -189,7 +219,7 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
       const double now = seconds();
       if (status.complete) {
         if (follow.terminal) {
-          drawn(status);
+          drawn(status, true);
         } else {
           writePeaks(rows(), options.format, false, out);
         }
@@ -197,11 +227,12 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
       }
       const double redrawAfter = status.stepsHeld != stepsDrawn ? kRedrawNewStepsSeconds : kRedrawSeconds;
       if (follow.terminal && now - lastDraw >= redrawAfter) {
-        drawn(status);
+        drawn(status, false);
         lastDraw = now;
         stepsDrawn = status.stepsHeld;
       }
       if (follow.stallSeconds && status.secondsSinceArrival >= *follow.stallSeconds) {
+        if (follow.terminal) drawn(status, true);
         errors << "qtv: " << name << ": stalled: nothing arrived for "
                << static_cast<std::int64_t>(status.secondsSinceArrival) << " s, since "
                << clockTimeAgo(status.secondsSinceArrival) << " (step " << status.stepsHeld << " of "

@@ -11,6 +11,7 @@
 #include "commands/peaks_command.h"
 #include "outputs/limit_check.h"
 #include "platform/change_notifier.h"
+#include "platform/stdio/process_resources.h"
 
 namespace qtv {
 
@@ -18,9 +19,8 @@ struct FollowOptions {
   std::optional<double> stallSeconds;  // end with status 1 once nothing arrived for this long
   QuantityLimits limits;               // end with status 3 once a history goes beyond its limit
   bool terminal = false;               // the table is redrawn in place
-  // The terminal's width now (it may change while the follow runs), where longer lines wrap
-  // onto the next row; 0 when it does not tell.
-  std::function<std::size_t()> terminalColumns = [] { return std::size_t{0}; };
+  // The terminal's size now (it may change while the follow runs); zeros when it does not tell.
+  std::function<TerminalSize()> terminalSize = [] { return TerminalSize{}; };
 };
 
 // "d=0.05,a=9.81": per quantity d, v or a (or its long name), a positive bound on |value|.

@@ -37,27 +37,30 @@ waitForExit() {
   screen
 }
 
-selection="--nodes 2,6 --quantities d,a --directions x,y"
+selection="--nodes 2,6,8,12 --quantities d,a --directions x,y"
 
-# A run of 6 s: the table is seen while it grows, then complete. Its lines are wider than the
-# terminal's 100 columns at times, and wrap: each drawing still replaces the one before.
+# A run of 6 s on a terminal of 100 x 15: the 16 rows of the table do not fit while it grows,
+# and its lines are wider than the terminal at times, and wrap; each drawing replaces the one
+# before, from the screen's top corner too (where tmux keeps a screen erased at once in its
+# history). The last drawing shows the whole table.
 startRun growing 6
-startSession 100 30 "'$qtv' peaks --follow '$run' $selection"
+startSession 100 15 "'$qtv' peaks --follow '$run' $selection"
 waitForMatch -E "^step [0-9]+ of 601, t = [0-9.]+ of 6 s, .*growing$"
 growing=$(screenText)
 waitForExit
 wait "$writer"
 expectLine "exit=0"
-finalScreen=$(screenText)
-# One table on the screen at any time: each drawing replaced the one before.
+# Everything the terminal shows and has scrolled off.
+allRows=$(tm capture-pane -p -J -S -1000 | sed 's/ *$//')
 [ "$(grep -cE '^node +quantity' <<<"$growing")" -eq 1 ] || fail "not one table while growing: $growing"
-[ "$(grep -cE '^node +quantity' <<<"$finalScreen")" -eq 1 ] || fail "not one table at the end: $finalScreen"
-grep -qE "^step 601 of 601, t = 6 of 6 s, .*complete$" <<<"$finalScreen" || fail "no complete status: $finalScreen"
+grep -qE '^\.\.\. [0-9]+ more rows, shown once the run is complete$' <<<"$growing" ||
+  fail "the cut table does not say so: $growing"
+[ "$(grep -cE '^node +quantity' <<<"$allRows")" -eq 1 ] || fail "not one table in all: $allRows"
+grep -qE "^step 601 of 601, t = 6 of 6 s, .*complete$" <<<"$allRows" || fail "no complete status: $allRows"
 # The final table is that of the complete files.
 whole=$("$qtv" peaks "$run" $selection)
-grep -qxF -- "$(sed -n 1p <<<"$whole")" <<<"$finalScreen" || fail "the header differs: $finalScreen"
 while IFS= read -r row; do
-  grep -qxF -- "$row" <<<"$finalScreen" || fail "the final table lacks the row '$row'"
+  grep -qxF -- "$row" <<<"$allRows" || fail "the final table lacks the row '$row'"
 done <<<"$whole"
 
 # A limit crossed: status 3 and the line that names the history, the table above it.

@@ -12,8 +12,12 @@ std::size_t raiseOpenFileLimit();
 bool standardErrorIsTerminal();
 // True when standard output is a terminal, where a table can be redrawn in place.
 bool standardOutputIsTerminal();
-// The width in characters of the terminal standard output shows, where longer lines wrap; 0
-// when it is no terminal or does not tell.
-std::size_t standardOutputColumns();
+// The characters of a row of the terminal standard output shows (longer lines wrap onto the
+// next row) and its rows; 0 when it is no terminal or does not tell.
+struct TerminalSize {
+  std::size_t columns = 0;
+  std::size_t rows = 0;
+};
+TerminalSize standardOutputSize();
 
 }  // namespace qtv

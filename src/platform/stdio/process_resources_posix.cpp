@@ -25,9 +25,10 @@ std::size_t raiseOpenFileLimit() {
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
-std::size_t standardOutputColumns() {
+TerminalSize standardOutputSize() {
   winsize size{};
-  return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_col, size.ws_row};
 }
 
 }  // namespace qtv

@@ -17,12 +17,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The id of the visible window of this exact name, once it is there.
+# The id of the visible window of this exact name, once it is there, made the active one. A
+# search fails now and then when a window goes while it runs: it is asked again.
 window() {
-  local id
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || true
+  local id=
+  for _ in $(seq 60); do
+    id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2> /dev/null | head -1) || true
+    [ -n "$id" ] && break
+  done
   [ -n "$id" ] || { echo "no window \"$1\" within 60 seconds" >&2; exit 1; }
-  xdotool windowactivate --sync "$id" 2> /dev/null || xdotool windowfocus --sync "$id"
+  xdotool windowactivate --sync "$id" 2> /dev/null || xdotool windowfocus --sync "$id" 2> /dev/null || true
   echo "$id"
 }
 keys() { xdotool key --delay 30 "$@"; }
@@ -84,8 +88,7 @@ for _ in $(seq 300); do
   [ "$(cd "$scratch/case" && ls ./*.dep ./*.vit 2> /dev/null | wc -l)" -eq "$expected" ] && break
   sleep 0.1
 done
-console=$(timeout 30 xdotool search --sync --onlyvisible --name 'qtv\.exe' | head -1)
-xdotool windowactivate --sync "$console" 2> /dev/null || true
+window ".*qtv\\.exe" > /dev/null
 keys space
 for _ in $(seq 300); do
   kill -0 "$run_pid" 2> /dev/null || break

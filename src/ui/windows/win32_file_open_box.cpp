@@ -10,6 +10,17 @@
 
 namespace qtv {
 
+namespace {
+
+// The box shows paths as the system writes them, with backslashes.
+std::wstring systemPath(std::string_view path) {
+  std::wstring wide = controlText(path);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  return wide;
+}
+
+}  // namespace
+
 std::optional<std::string> Win32FileOpenBox::choose(const FileOpenRequest& request) {
   // The file type list: description and pattern, each ended by a null, and a null at the end.
   std::wstring filter = controlText(request.filterDescription);
@@ -17,9 +28,9 @@ std::optional<std::string> Win32FileOpenBox::choose(const FileOpenRequest& reque
   filter += controlText(request.filterPattern);
   filter += L'\0';
   const std::wstring title = controlText(request.title);
-  const std::wstring folder = controlText(request.initialFolder);
+  const std::wstring folder = systemPath(request.initialFolder);
   // Room for the longest path the wide calls take.
-  std::wstring file = controlText(request.fileName);
+  std::wstring file = systemPath(request.fileName);
   file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
 
   OPENFILENAMEW box{};

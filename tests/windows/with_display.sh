@@ -36,8 +36,9 @@ done
 [ -n "$xvfb_pid" ] || { echo "no free display for Xvfb among :91 to :140" >&2; exit 1; }
 manager_pid=
 finish() {
-  # Wine's desktop and server of this prefix end once the command's processes have.
-  timeout 30 wineserver -w 2> /dev/null || true
+  # Wine's desktop and server of this prefix end once the command's processes have; a program
+  # the command left hanging in the prefix is ended with them.
+  timeout 30 wineserver -w 2> /dev/null || wineserver -k 2> /dev/null || true
   [ -n "$manager_pid" ] && kill "$manager_pid" 2> /dev/null
   kill "$xvfb_pid" 2> /dev/null
   wait 2> /dev/null || true
@@ -49,6 +50,13 @@ if $manager; then
 fi
 # A new prefix is set up before the command runs, so its windows come at their usual pace.
 [ -f "$WINEPREFIX/system.reg" ] || wineboot -i > /dev/null 2>&1
+# The dialog's font, MS Sans Serif, as Wine's own fonts have it (Debian's fonts-wine): this Wine
+# looks for it in the prefix only, and without it a wider font cuts the dialog's labels.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+if compgen -G "/usr/share/wine/fonts/sserife*.fon" > /dev/null && [ ! -e "$fonts/sserife.fon" ]; then
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/sserife*.fon "$fonts/"
+fi
 status=0
 "$@" || status=$?
 exit "$status"

@@ -291,9 +291,11 @@ void Win32Dialog::setItemText(int listId, std::int32_t position, std::string_vie
   ListItems& shown = *items(listId);
   if (position < 1 || static_cast<std::size_t>(position) > shown.texts.size()) return;
   shown.texts[static_cast<std::size_t>(position - 1)] = withoutTrailingBlanks(text);
+  // A list being filled before the dialog shows is drawn whole when it shows.
   RECT area{};
-  if (::SendMessageW(list->window, LB_GETITEMRECT, static_cast<WPARAM>(position - 1), reinterpret_cast<LPARAM>(&area)) !=
-      LB_ERR)
+  if (::IsWindowVisible(list->window) &&
+      ::SendMessageW(list->window, LB_GETITEMRECT, static_cast<WPARAM>(position - 1), reinterpret_cast<LPARAM>(&area)) !=
+          LB_ERR)
     ::InvalidateRect(list->window, &area, TRUE);
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev parallel libgl-dev libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux fonts-dejavu-core
           xvfb openbox xdotool imagemagick
-          g++-mingw-w64-x86-64-posix wine wine64 zip)
+          g++-mingw-w64-x86-64-posix wine wine64 fonts-wine zip)
 packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do

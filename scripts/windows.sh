@@ -46,7 +46,9 @@ qtv.exe writes the motion history of chosen nodes from the results of a dynamic 
 Run "qtv --help" and "qtv extract --help" for every option. Folder names may hold any letters
 ("Analiză seismică"), and paths may be longer than 260 characters.
 
-This build has no windows: the interactive dialog, "plot" and "view" are not in it.
+Started without arguments (or from the Explorer) it runs interactively: pick any file in the
+work directory in the file-open box, then the nodes, the time window, the quantities and the
+directions in the dialog. "plot" and "view" are not in this build.
 TEXT
 sed -i 's/$/\r/' "$package/README.txt"
 rm -f dist/qtv-windows-x64.zip

@@ -19,11 +19,17 @@
 #ifdef QTV_WITH_QT
 #include "ui/qt/qt_platform.h"
 #endif
+#if QTV_WITH_WIN32
+#include "ui/windows/win32_dialog.h"
+#include "ui/windows/win32_file_open_box.h"
+#include "ui/windows/win32_message_box.h"
+#endif
 
 namespace qtv {
 
 namespace {
 
+#if !QTV_WITH_WIN32
 // Without a display there is no file-open box: the console asks for the folder instead.
 class NoFileOpenBox : public FileOpenBox {
  public:
@@ -59,6 +65,7 @@ class NoDialog : public DialogFacility {
   std::string reason_;
   std::ostream& errors_;
 };
+#endif
 
 }  // namespace
 
@@ -83,6 +90,14 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
   (void)argc;
   (void)argv;
 #endif
+#if QTV_WITH_WIN32
+  // Windows always has its desktop: its own file-open box, message box and dialog.
+  Win32FileOpenBox fileOpenBox;
+  Win32MessageBox messageBox;
+  Win32Dialog dialog(selectedPositions);
+  Platform platform{console, fileOpenBox, messageBox, dialog, files};
+  return runInteractive(platform, errors);
+#else
   NoFileOpenBox noFileOpenBox;
 #if QTV_WITH_TERMINAL
   const auto noTerminal = terminalUnavailable();
@@ -98,6 +113,7 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
 #endif
   Platform platform{console, noFileOpenBox, consoleMessageBox, dialog, files};
   return runInteractive(platform, errors);
+#endif
 }
 
 }  // namespace qtv

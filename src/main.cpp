@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
                "Without a subcommand it runs interactively: choose the work directory, then the nodes,\n"
                "the time window, the quantities and the directions in the dialog."
 #if !QTV_WITH_QT
-               "\nThis build has no windows: 'plot' and 'view' (which need Qt) are left out."
+               "\nThis build has no Qt: 'plot' and 'view', which need it, are left out."
 #endif
   };
   app.require_subcommand(0, 1);

@@ -11,7 +11,7 @@
 #include "commands/peaks_command.h"
 #include "outputs/limit_check.h"
 #include "platform/change_notifier.h"
-#include "platform/stdio/process_resources.h"
+#include "platform/terminal_size.h"
 
 namespace qtv {
 

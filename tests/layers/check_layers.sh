@@ -2,7 +2,8 @@
 # Fails when a source file includes a header of a layer above its own. The layers, from the
 # bottom: text, platform interfaces, input, extraction, outputs, dialog, commands; the
 # platform's implementations see only its interfaces; the dialog's front-ends in ui/ see the
-# interfaces and the form model in ui/scripted; view sees the layers below commands and the Qt
+# interfaces and the form model in ui/scripted (the Windows one also the Windows platform's
+# text conversions); view sees the layers below commands and the Qt
 # front-end. Only main.cpp and the backend choice beside it may include anything, and so may
 # the tests beside the code.
 set -euo pipefail
@@ -15,6 +16,7 @@ allowed() {  # the layers a folder may include
     platform) echo "text platform" ;;
     platform/*) echo "text platform $1" ;;
     ui/terminal|ui/qt) echo "text platform $1 ui/scripted" ;;
+    ui/windows) echo "text platform platform/windows $1 ui/scripted" ;;
     ui/*) echo "text platform $1" ;;
     input) echo "text platform input" ;;
     extraction) echo "text platform input extraction" ;;

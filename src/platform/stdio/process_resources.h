@@ -2,6 +2,8 @@
 // What the process may use and where its standard error goes.
 #include <cstddef>
 
+#include "platform/terminal_size.h"
+
 namespace qtv {
 
 // Raises the soft limit of open files to the hard limit (an extraction keeps many history
@@ -12,12 +14,7 @@ std::size_t raiseOpenFileLimit();
 bool standardErrorIsTerminal();
 // True when standard output is a terminal, where a table can be redrawn in place.
 bool standardOutputIsTerminal();
-// The characters of a row of the terminal standard output shows (longer lines wrap onto the
-// next row) and its rows; 0 when it is no terminal or does not tell.
-struct TerminalSize {
-  std::size_t columns = 0;
-  std::size_t rows = 0;
-};
+// The size of the terminal standard output shows; zeros when it is no terminal.
 TerminalSize standardOutputSize();
 
 }  // namespace qtv

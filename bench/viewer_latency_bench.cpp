@@ -1,6 +1,6 @@
 // How long the window's thread is busy in one go while the viewer shows a large model: 2,400
 // lines (400 nodes, x y z, displacement and acceleration) of 12,001 steps as the reader keeps
-// them, shown, zoomed, panned and resized. A timer of interval 0 ticks whenever the event loop
+// them, shown, zoomed, panned and resized. A timer ticks each millisecond while the event loop
 // is free; the longest gap between ticks is the longest time the window could not answer.
 // Measured in the same run: the viewer as it is (pictures drawn on a thread of their own, the
 // peak table a model) against drawing on the window's thread in paintEvent and filling a
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -58,21 +59,35 @@ qtv::PlotFigure largeFigure(std::size_t lineCount) {
   return figure;
 }
 
-// The longest gap between two turns of the event loop, and how many gaps passed 0.1 s.
+// The processor time of the calling thread, in nanoseconds.
+qint64 threadNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The longest gap between two turns of the event loop, and how many gaps passed 0.1 s: as the
+// clock on the wall tells it, and as the processor time the window's thread took in the gap
+// (on a shared machine the wall also counts the time the thread waited for a processor).
 struct LatencyProbe {
   LatencyProbe() {
     QObject::connect(&timer, &QTimer::timeout, [this] {
-      const qint64 now = clock.nsecsElapsed();
+      const qint64 now = clock.nsecsElapsed(), busy = threadNanoseconds();
       longest = std::max(longest, now - last);
-      if (now - last > 100'000'000) ++overTenth;
-      last = now;
+      longestBusy = std::max(longestBusy, busy - lastBusy);
+      if (busy - lastBusy > 100'000'000) ++overTenth;
+      last = now, lastBusy = busy;
     });
     clock.start();
-    timer.start(0);
+    lastBusy = threadNanoseconds();
+    // A tick each millisecond, sleeping between: a probe that spun would take a processor
+    // from the drawing thread.
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(1);
   }
   QTimer timer;
   QElapsedTimer clock;
-  qint64 last = 0, longest = 0;
+  qint64 last = 0, longest = 0, lastBusy = 0, longestBusy = 0;
   int overTenth = 0;
 };
 
@@ -171,8 +186,9 @@ struct ViewerBefore final : Viewer {
 };
 
 struct Figures {
-  double longestMs, totalMs;
+  double longestMs, busyMs, totalMs;
   int overTenth;
+  double showMs;  // the longest busy block from showing the figure until its picture is shown
 };
 
 // Shows the figure (handed over, as the reader hands it), then zooms in ten steps, pans ten
@@ -187,7 +203,7 @@ Figures run(Viewer& viewer, qtv::PlotFigure figure) {
   const auto settle = [&] {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 30 || viewer.drawing()) QApplication::processEvents();
+    while (clock.elapsed() < 30 || viewer.drawing()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   };
   const double whole = kSteps * kDT;
   std::vector<std::function<void()>> actions{[&] { viewer.show(std::move(figure)); }};
@@ -197,11 +213,14 @@ Figures run(Viewer& viewer, qtv::PlotFigure figure) {
   }
   actions.push_back([&] { viewer.window.resize(1200, 800); });
   actions.push_back([&] { viewer.window.resize(1600, 1000); });
+  double showMs = 0;
   for (const auto& action : actions) {
     action();
     settle();
+    if (showMs == 0) showMs = static_cast<double>(probe.longestBusy) / 1e6;
   }
-  return {static_cast<double>(probe.longest) / 1e6, static_cast<double>(total.nsecsElapsed()) / 1e6, probe.overTenth};
+  return {static_cast<double>(probe.longest) / 1e6, static_cast<double>(probe.longestBusy) / 1e6,
+          static_cast<double>(total.nsecsElapsed()) / 1e6, probe.overTenth, showMs};
 }
 
 }  // namespace
@@ -213,7 +232,8 @@ int main(int argc, char** argv) {
   const qtv::PlotFigure figure = largeFigure(lines);
   std::printf("%zu lines of %d steps, %zu points each; show, 10 zooms, 10 pans, 2 resizes\n", lines, kSteps,
               figure.panels[0].lines[0].x.size());
-  std::printf("%-34s %16s %10s %14s\n", "viewer", "longest block ms", "> 0.1 s", "sequence ms");
+  std::printf("%-30s %12s %12s %14s %8s %12s\n", "viewer", "busy ms", "wall ms", "showing ms", "> 0.1 s",
+              "sequence ms");
   Figures before{}, now{};
   // Taken in turn, twice, the better of each kept: the machine is shared.
   for (int round = 0; round < 2; ++round) {
@@ -226,11 +246,17 @@ int main(int argc, char** argv) {
       }
       const Figures figures = run(*viewer, figure);
       Figures& best = drawnBeside ? now : before;
-      if (round == 0 || figures.longestMs < best.longestMs) best = figures;
+      if (round == 0 || figures.busyMs < best.busyMs) best = figures;
     }
   }
-  std::printf("%-34s %16.1f %10d %14.0f\n", "drawn on the window's thread", before.longestMs, before.overTenth, before.totalMs);
-  std::printf("%-34s %16.1f %10d %14.0f\n", "drawn beside (as it is)", now.longestMs, now.overTenth, now.totalMs);
-  std::printf("longest block, before / now: %.1f\n", before.longestMs / now.longestMs);
+  for (const auto& [name, figures] : {std::pair{"drawn on the window's thread", before}, std::pair{"drawn beside (as it is)", now}}) {
+    std::printf("%-30s %12.1f %12.1f %14.1f %8d %12.0f\n", name, figures.busyMs, figures.longestMs, figures.showMs,
+                figures.overTenth, figures.totalMs);
+  }
+  std::printf("(busy: the longest processor time of the window's thread between two turns of its event loop; wall:\n"
+              " the longest gap by the clock; showing: the longest busy time while the figure comes; > 0.1 s: busy\n"
+              " gaps over a tenth of a second)\n");
+  std::printf("longest busy block, before / now: %.1f; by the clock: %.1f\n", before.busyMs / now.busyMs,
+              before.longestMs / now.longestMs);
   return 0;
 }

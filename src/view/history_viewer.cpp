@@ -62,7 +62,7 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
       status_(new QLabel),
       progress_(new QProgressBar),
       progressText_(new QLabel),
-      stopButton_(new QPushButton("Stop")),
+      stopButton_(new QPushButton("Stop (Esc)")),
       peakTable_(new QTableView) {
   setWindowTitle(QString::fromStdString("QTV view: " + workDirectory_));
   for (std::int32_t node = 1; node <= description_.nodeCount; ++node) {

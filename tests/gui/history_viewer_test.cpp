@@ -46,16 +46,18 @@ class HistoryViewerTest : public ::testing::Test {
     settle();
   }
 
-  // Lets the reading of the results end and the picture of its figure be drawn.
+  // Lets the reading of the results end and the picture of its figure be drawn. A reading's
+  // end may still change the layout, so the plot's size and its picture: settled is quiet for
+  // some turns of the event loop.
   void settle() {
     QElapsedTimer clock;
     clock.start();
-    while ((viewer->reading() || viewer->plot().drawing()) && clock.elapsed() < 20'000) {
+    for (int quiet = 0; quiet < 3 && clock.elapsed() < 20'000;) {
       QApplication::processEvents(QEventLoop::AllEvents, 10);
+      quiet = viewer->reading() || viewer->plot().drawing() ? 0 : quiet + 1;
     }
     ASSERT_FALSE(viewer->reading());
     ASSERT_FALSE(viewer->plot().drawing());
-    QApplication::processEvents();
   }
 
   void typeNodes(const char* text) {
@@ -336,7 +338,7 @@ TEST_F(HistoryViewerTest, AShortResultsFileFailsOnlyItsOwnPanel) {
 // The reading runs beside the window, which shows it and can stop it; stopped, the plot keeps
 // what it showed.
 TEST_F(HistoryViewerTest, ReadingRunsBesideTheWindowAndCanBeStopped) {
-  const QImage before = viewer->plot().picture().image;
+  const PlotFigure* before = viewer->plot().picture().scene.figure.get();
   // By the Stop button, and by Escape with the plot in focus.
   for (const bool byButton : {true, false}) {
     viewer->quantityBox(1).click();
@@ -353,7 +355,10 @@ TEST_F(HistoryViewerTest, ReadingRunsBesideTheWindowAndCanBeStopped) {
     EXPECT_FALSE(viewer->stopButton().isVisible());
     EXPECT_EQ(viewer->plot().figure().panels.size(), 1u);
     EXPECT_TRUE(viewer->problem().text().startsWith("Reading stopped")) << viewer->problem().text().toStdString();
-    EXPECT_EQ(viewer->plot().picture().image, before);
+    // The picture is still that of the figure read before (at the plot's size of now).
+    EXPECT_EQ(viewer->plot().picture().scene.figure.get(), before);
+    EXPECT_EQ(viewer->plot().picture().image.convertToFormat(QImage::Format_RGB32),
+              drawnDirectly().convertToFormat(QImage::Format_RGB32));
     // Back to the choice shown, for Escape to stop the same reading.
     const QSignalBlocker blocker(viewer->quantityBox(1));
     if (byButton) viewer->quantityBox(1).setChecked(false);

@@ -16,8 +16,9 @@ build/bench/bench/read_strategy_bench build/bench-case/u01.unf 96 200 22 192
 build/bench/bench/follow_bench build/bench-follow
 # The plot painter needs Qt, so it has a build of its own.
 cmake -S . -B build/bench-gui -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_GUI=ON -DQTV_BENCH=ON
-cmake --build build/bench-gui -j "$(nproc)" --target plot_bench
+cmake --build build/bench-gui -j "$(nproc)" --target plot_bench viewer_latency_bench
 QT_QPA_PLATFORM=offscreen build/bench-gui/bench/plot_bench
+QT_QPA_PLATFORM=offscreen build/bench-gui/bench/viewer_latency_bench
 # peaks and plot over every node of W1 and of a 1,666-node case, against one read of the files.
 cmake --build build/bench-gui -j "$(nproc)" --target qtv qtv-makecase
 bench/scale.sh build/bench-gui/src/qtv build/bench-gui/tools/makecase/qtv-makecase build/bench-scale

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -11,7 +12,6 @@
 #include <functional>
 
 #include "dialog/node_selection.h"
-#include "outputs/peak_statistics.h"
 #include "outputs/plot_series.h"
 #include "platform/program_end.h"
 #include "text/number_text.h"
@@ -62,8 +62,8 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
       status_(new QLabel),
       progress_(new QProgressBar),
       progressText_(new QLabel),
-      stopButton_(new QPushButton("Stop")),
-      peakTable_(new QTableWidget) {
+      stopButton_(new QPushButton("Stop (Esc)")),
+      peakTable_(new QTableView) {
   setWindowTitle(QString::fromStdString("QTV view: " + workDirectory_));
   for (std::int32_t node = 1; node <= description_.nodeCount; ++node) {
     if (!description_.hasFreeDof(node)) continue;
@@ -102,15 +102,18 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   keepToOneLine(status_);
   gestureHint_->setWordWrap(true);
   gestureHint_->setStyleSheet("color: #606060");
-  progress_->setRange(0, 0);
+  progress_->setRange(0, 100);
   progress_->setMaximumWidth(160);
   auto* progressRow = new QHBoxLayout;
   progressRow->addWidget(progress_);
   progressRow->addWidget(progressText_, 1);
   progressRow->addWidget(stopButton_);
   for (QWidget* part : std::initializer_list<QWidget*>{progress_, progressText_, stopButton_}) part->hide();
+  peakTable_->setModel(&peaks_);
   peakTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   peakTable_->verticalHeader()->hide();
+  // Columns fitted to the first rows: measuring thousands would hold up the window.
+  peakTable_->horizontalHeader()->setResizeContentsPrecision(100);
   auto* right = new QSplitter(Qt::Vertical);
   auto* plotPart = new QWidget;
   auto* plotLayout = new QVBoxLayout(plotPart);
@@ -208,11 +211,12 @@ void HistoryViewer::showChoice() {
 
 void HistoryViewer::startReading() {
   watched_ = std::make_unique<WatchedReading>(files_);
-  reader_ = std::thread([this, &watched = *watched_, directory = workDirectory_, description = description_,
-                         parameters = choice()] {
+  readingProgress_ = std::make_unique<ReadingProgress>();
+  reader_ = std::thread([this, &watched = *watched_, &progress = *readingProgress_, directory = workDirectory_,
+                         description = description_, parameters = choice()] {
     ViewFigure view;
     try {
-      view = readViewFigure(watched, directory, description, parameters, kViewerColumns);
+      view = readViewFigure(watched, directory, description, parameters, kViewerColumns, &progress);
     } catch (const std::exception& error) {
       view.failures.push_back({"the chosen histories", error.what()});
     }
@@ -226,14 +230,21 @@ void HistoryViewer::startReading() {
 }
 
 void HistoryViewer::showProgress() {
-  progressText_->setText(QString("Reading the results files: %1 MB read")
-                             .arg(static_cast<double>(watched_->bytesRead()) / 1e6, 0, 'f', 1));
+  const int percent = readingProgress_->percent();
+  progress_->setValue(percent);
+  progressText_->setText(QString("Reading the results files: %1 %").arg(percent));
 }
 
 void HistoryViewer::stopReading() {
   if (!reading()) return;
   choiceWaiting_ = false;
   watched_->stop();
+}
+
+// Escape that no part of the window took (the plot takes it during a drag) stops a reading.
+void HistoryViewer::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape || !reading()) return QWidget::keyPressEvent(event);
+  stopReading();
 }
 
 void HistoryViewer::readingDone(ViewFigure view) {
@@ -258,30 +269,7 @@ void HistoryViewer::readingDone(ViewFigure view) {
 }
 
 void HistoryViewer::fillPeakTable() {
-  const QStringList headers{"line", "quantity", "max", "time", "min", "time", "|peak|", "time", "rms", "not finite"};
-  peakTable_->clear();
-  peakTable_->setColumnCount(static_cast<int>(headers.size()));
-  peakTable_->setHorizontalHeaderLabels(headers);
-  int rows = 0;
-  for (const auto& panel : plot_->figure().panels) rows += panel.xIsTime ? static_cast<int>(panel.lines.size()) : 0;
-  peakTable_->setRowCount(rows);
-  int row = 0;
-  for (const auto& panel : plot_->figure().panels) {
-    if (!panel.xIsTime) continue;
-    for (const auto& line : panel.lines) {
-      const PeakStatistics& s = line.statistics;
-      const std::string cells[] = {line.label, panel.title,
-                                   readableText(s.maximum()), readableText(s.maximumTime()),
-                                   readableText(s.minimum()), readableText(s.minimumTime()),
-                                   readableText(s.peak()), readableText(s.peakTime()),
-                                   readableText(static_cast<float>(s.rms())), std::to_string(s.notFiniteCount())};
-      for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
-        const bool shown = s.finiteCount() > 0 || column < 2 || column == 9;
-        peakTable_->setItem(row, column, new QTableWidgetItem(QString::fromStdString(shown ? cells[column] : "-")));
-      }
-      ++row;
-    }
-  }
+  peaks_.setFigure(plot_->figure());
   peakTable_->resizeColumnsToContents();
 }
 

@@ -4,7 +4,8 @@
 // nodes the dialog offers, or by typing their numbers and ranges; quantities and directions
 // are toggled; the plot zooms and pans; a table lists the peaks of the lines shown; the view
 // exports to PNG, SVG or PDF and its lines to CSV. The results are read on a thread of their
-// own, with the amount read shown and a button that stops it; the window answers all along.
+// own, with the share read shown in percent and a button (or Escape) that stops it; the plot
+// is drawn on a thread of its own too, so the window answers all along.
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,7 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -24,7 +25,9 @@
 #include "extraction/run_parameters.h"
 #include "platform/file_system.h"
 #include "input/analysis_description.h"
+#include "view/peak_table_model.h"
 #include "view/plot_view.h"
+#include "view/reading_progress.h"
 #include "view/view_figure.h"
 #include "view/watched_reading.h"
 
@@ -46,7 +49,7 @@ class HistoryViewer : public QWidget {
   QCheckBox& quantityBox(int quantity) { return *quantityBoxes_[static_cast<std::size_t>(quantity)]; }
   // x, y, z (z only with three degrees of freedom per node)
   QCheckBox& directionBox(int direction) { return *directionBoxes_[static_cast<std::size_t>(direction)]; }
-  QTableWidget& peakTable() { return *peakTable_; }
+  QTableView& peakTable() { return *peakTable_; }
   // One line under the plot, of fixed height, whatever the number of lines.
   QLabel& readout() { return *readout_; }
   QLabel& gestureHint() { return *gestureHint_; }
@@ -67,6 +70,9 @@ class HistoryViewer : public QWidget {
   // end so); put in place as writeWholeFile does. Returns the name written; throws FatalError
   // naming the file.
   std::string exportCsv(const std::string& path);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void selectTypedNodes();
@@ -103,9 +109,11 @@ class HistoryViewer : public QWidget {
   QProgressBar* progress_;
   QLabel* progressText_;
   QPushButton* stopButton_;
-  QTableWidget* peakTable_;
+  QTableView* peakTable_;
+  PeakTableModel peaks_;
   QTimer progressTimer_;
   std::unique_ptr<WatchedReading> watched_;
+  std::unique_ptr<ReadingProgress> readingProgress_;
   std::thread reader_;
   bool choiceWaiting_ = false;
 };

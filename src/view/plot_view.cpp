@@ -11,7 +11,10 @@
 
 namespace qtv {
 
-PlotView::PlotView(QWidget* parent) : QWidget(parent), band_(std::make_unique<QRubberBand>(QRubberBand::Rectangle, this)) {
+PlotView::PlotView(QWidget* parent)
+    : QWidget(parent),
+      band_(std::make_unique<QRubberBand>(QRubberBand::Rectangle, this)),
+      renderer_([this](PlotPicture picture) { showPicture(std::move(picture)); }) {
   setMouseTracking(true);
   setMinimumSize(400, 300);
   setFocusPolicy(Qt::StrongFocus);
@@ -24,13 +27,13 @@ QString PlotView::gestureHint() {
 }
 
 void PlotView::setFigure(PlotFigure figure, std::vector<PanelFailure> failures) {
-  figure_ = std::move(figure);
-  failures_ = std::move(failures);
+  scene_.figure = std::make_shared<const PlotFigure>(std::move(figure));
+  scene_.failures = std::move(failures);
   legendWidths_.clear();
-  for (const auto& panel : figure_.panels) legendWidths_.push_back(legendWidth(panel));
+  for (const auto& panel : scene_.figure->panels) legendWidths_.push_back(legendWidth(panel));
   wholeTime0_ = 0, wholeTime1_ = 1;
   bool any = false;
-  for (const auto& panel : figure_.panels) {
+  for (const auto& panel : scene_.figure->panels) {
     if (!panel.xIsTime) continue;
     const PanelRange range = rangeOf(panel);
     wholeTime0_ = any ? std::min(wholeTime0_, range.x0) : range.x0;
@@ -44,46 +47,59 @@ void PlotView::setTimeRange(double time0, double time1) {
   const double whole = wholeTime1_ - wholeTime0_;
   const double span = std::clamp(time1 - time0, whole * 1e-6, whole);
   time0 = std::clamp(time0, wholeTime0_, wholeTime1_ - span);
-  time0_ = time0, time1_ = time0 + span;
-  update();
+  scene_.time0 = time0, scene_.time1 = time0 + span;
+  redraw();
 }
 
 void PlotView::showWholeRange() { setTimeRange(wholeTime0_, wholeTime1_); }
 
-QRectF PlotView::panelFrame(std::size_t panel) const {
-  return panelFrameIn(rect(), panel);
-}
+QRectF PlotView::panelFrame(std::size_t panel) const { return panelFrameIn(rect(), scene_, panel); }
 
 QRectF PlotView::dataAreaOf(std::size_t panel) const { return dataArea(panelFrame(panel), legendWidths_.at(panel)); }
 
-PanelRange PlotView::rangeShown(std::size_t panel) const {
-  const PlotPanel& p = figure_.panels[panel];
-  return p.xIsTime ? rangeOf(p, time0_, time1_) : rangeOf(p);
+void PlotView::paintPanels(QPainter& painter, const QRectF& frame) const { paintScene(painter, frame, scene_); }
+
+void PlotView::redraw() {
+  renderer_.request(scene_, size(), devicePixelRatioF(), ++request_);
+  update();
 }
 
-void PlotView::paintPanels(QPainter& painter, const QRectF& frame) const {
-  painter.fillRect(frame, Qt::white);
-  for (std::size_t p = 0; p < figure_.panels.size(); ++p) {
-    drawPanel(painter, panelFrameIn(frame, p), figure_.panels[p], rangeShown(p));
-  }
-  for (std::size_t f = 0; f < failures_.size(); ++f) {
-    drawFailedPanel(painter, panelFrameIn(frame, figure_.panels.size() + f), failures_[f].title, failures_[f].problem);
-  }
+void PlotView::showPicture(PlotPicture picture) {
+  if (picture.request <= picture_.request) return;
+  picture_ = std::move(picture);
+  update();
 }
 
-QRectF PlotView::panelFrameIn(const QRectF& frame, std::size_t panel) const {
-  const double height = panelCount() == 0 ? 0 : frame.height() / static_cast<double>(panelCount());
-  return QRectF(frame.left(), frame.top() + height * static_cast<double>(panel), frame.width(), height);
-}
+void PlotView::resizeEvent(QResizeEvent*) { redraw(); }
 
 void PlotView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paintPanels(painter, rect());
+  const QImage& image = picture_.image;
+  if (image.isNull()) return painter.fillRect(rect(), Qt::white);
+  if (!drawing()) return painter.drawImage(QPointF(0, 0), image);
+  // Until the picture of the view as it is comes: the last one, stretched to the widget; of
+  // the same figure at the same size, the data of each time panel moved to the time asked for.
+  painter.drawImage(QRectF(rect()), image);
+  if (picture_.scene.figure != scene_.figure || image.deviceIndependentSize() != QSizeF(size())) return;
+  const double ratio = image.devicePixelRatio(), span = scene_.time1 - scene_.time0;
+  const double drawnSpan = picture_.scene.time1 - picture_.scene.time0;
+  for (std::size_t p = 0; p < scene_.figure->panels.size(); ++p) {
+    if (!scene_.figure->panels[p].xIsTime) continue;
+    const QRectF area = dataAreaOf(p);
+    const QRectF moved(area.left() + (picture_.scene.time0 - scene_.time0) / span * area.width(), area.top(),
+                       area.width() * drawnSpan / span, area.height());
+    const QRectF source(area.topLeft() * ratio, area.size() * ratio);
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(area, Qt::white);
+    painter.drawImage(moved, image, source);
+    painter.restore();
+  }
 }
 
 // Only the figure's panels answer to the mouse.
 std::optional<std::size_t> PlotView::panelAt(QPointF point) const {
-  for (std::size_t p = 0; p < figure_.panels.size(); ++p) {
+  for (std::size_t p = 0; p < scene_.figure->panels.size(); ++p) {
     if (panelFrame(p).contains(point)) return p;
   }
   return std::nullopt;
@@ -91,18 +107,18 @@ std::optional<std::size_t> PlotView::panelAt(QPointF point) const {
 
 double PlotView::timeAt(std::size_t panel, double x) const {
   const QRectF area = dataAreaOf(panel);
-  return time0_ + (x - area.left()) / area.width() * (time1_ - time0_);
+  return scene_.time0 + (x - area.left()) / area.width() * (scene_.time1 - scene_.time0);
 }
 
 double PlotView::valueAt(std::size_t panel, double y) const {
   const QRectF area = dataAreaOf(panel);
-  const PanelRange range = rangeShown(panel);
+  const PanelRange range = rangeShown(scene_, panel);
   return range.y0 + (area.bottom() - y) / area.height() * (range.y1 - range.y0);
 }
 
 QString PlotView::readoutAt(std::size_t panel, double time, double value) const {
-  if (panel >= figure_.panels.size() || !figure_.panels[panel].xIsTime) return {};
-  const auto& lines = figure_.panels[panel].lines;
+  if (panel >= scene_.figure->panels.size() || !scene_.figure->panels[panel].xIsTime) return {};
+  const auto& lines = scene_.figure->panels[panel].lines;
   const PlotLine* nearest = nullptr;
   std::size_t nearestStep = 0;
   for (const PlotLine& line : lines) {
@@ -117,7 +133,7 @@ QString PlotView::readoutAt(std::size_t panel, double time, double value) const 
       nearest = &line, nearestStep = i;
     }
   }
-  std::string text = figure_.panels[panel].title + " at t = " + readableText(static_cast<float>(time)) + " s:";
+  std::string text = scene_.figure->panels[panel].title + " at t = " + readableText(static_cast<float>(time)) + " s:";
   if (nearest != nullptr) {
     text += " " + nearest->label + " = " + readableText(nearest->y[nearestStep]) + " at " +
             readableText(nearest->x[nearestStep]) + " s";
@@ -128,19 +144,19 @@ QString PlotView::readoutAt(std::size_t panel, double time, double value) const 
 
 void PlotView::wheelEvent(QWheelEvent* event) {
   const auto panel = panelAt(event->position());
-  if (!panel || !figure_.panels[*panel].xIsTime || event->angleDelta().y() == 0) return;
+  if (!panel || !scene_.figure->panels[*panel].xIsTime || event->angleDelta().y() == 0) return;
   const double at = timeAt(*panel, event->position().x());
   const double factor = std::pow(0.8, event->angleDelta().y() / 120.0);
-  setTimeRange(at - (at - time0_) * factor, at + (time1_ - at) * factor);
+  setTimeRange(at - (at - scene_.time0) * factor, at + (scene_.time1 - at) * factor);
   event->accept();
 }
 
 void PlotView::mousePressEvent(QMouseEvent* event) {
   const auto panel = panelAt(event->position());
-  if (!panel || !figure_.panels[*panel].xIsTime) return;
+  if (!panel || !scene_.figure->panels[*panel].xIsTime) return;
   dragPanel_ = *panel;
   dragStart_ = event->position().toPoint();
-  dragTime0_ = time0_, dragTime1_ = time1_;
+  dragTime0_ = scene_.time0, dragTime1_ = scene_.time1;
   const bool band = event->button() == Qt::RightButton || (event->modifiers() & Qt::ShiftModifier);
   drag_ = band ? Drag::Band : event->button() == Qt::LeftButton ? Drag::Pan : Drag::None;
   if (drag_ == Drag::Band) {
@@ -179,13 +195,13 @@ void PlotView::mouseReleaseEvent(QMouseEvent* event) {
 void PlotView::mouseDoubleClickEvent(QMouseEvent*) { showWholeRange(); }
 
 void PlotView::zoomBy(double factor) {
-  const double middle = (time0_ + time1_) / 2, half = (time1_ - time0_) / 2 * factor;
+  const double middle = (scene_.time0 + scene_.time1) / 2, half = (scene_.time1 - scene_.time0) / 2 * factor;
   setTimeRange(middle - half, middle + half);
 }
 
 void PlotView::panBy(double fraction) {
-  const double shift = (time1_ - time0_) * fraction;
-  setTimeRange(time0_ + shift, time1_ + shift);
+  const double shift = (scene_.time1 - scene_.time0) * fraction;
+  setTimeRange(scene_.time0 + shift, scene_.time1 + shift);
 }
 
 void PlotView::keyPressEvent(QKeyEvent* event) {

@@ -6,7 +6,9 @@
 // gives up a drag under way. Time panels share one time range; the phase plane always shows
 // all of its lines. The cursor readout tells the time under the cursor and the value of the
 // line nearest to it there. Panels that could not be read are drawn below the others with
-// the reason.
+// the reason. The picture is drawn on a thread of its own: until the picture of what is asked
+// for comes, the widget shows the last one, stretched to its size and, in the time panels,
+// moved and scaled to the time range asked for, so zoom and pan follow the hand at once.
 #include <QRubberBand>
 #include <QWidget>
 #include <memory>
@@ -16,14 +18,10 @@
 
 #include "outputs/plot_figure.h"
 #include "view/plot_painter.h"
+#include "view/plot_renderer.h"
+#include "view/plot_scene.h"
 
 namespace qtv {
-
-// A panel of the figure that could not be read, and why.
-struct PanelFailure {
-  std::string title;
-  std::string problem;
-};
 
 class PlotView : public QWidget {
   Q_OBJECT
@@ -35,11 +33,11 @@ class PlotView : public QWidget {
 
   // Shows a new figure over its whole time range, and a panel for each failure after its own.
   void setFigure(PlotFigure figure, std::vector<PanelFailure> failures = {});
-  const PlotFigure& figure() const { return figure_; }
-  const std::vector<PanelFailure>& failures() const { return failures_; }
+  const PlotFigure& figure() const { return *scene_.figure; }
+  const std::vector<PanelFailure>& failures() const { return scene_.failures; }
 
-  double timeFrom() const { return time0_; }
-  double timeTo() const { return time1_; }
+  double timeFrom() const { return scene_.time0; }
+  double timeTo() const { return scene_.time1; }
   // Shows time0 .. time1 (kept within the figure's range, and at least a millionth of it).
   void setTimeRange(double time0, double time1);
   void showWholeRange();
@@ -57,6 +55,12 @@ class PlotView : public QWidget {
   // Draws the panels as the widget shows them into any frame (export of the view).
   void paintPanels(QPainter& painter, const QRectF& frame) const;
 
+  // The last picture drawn, and whether the one of the view as it is now is still to come.
+  const PlotPicture& picture() const { return picture_; }
+  bool drawing() const { return picture_.request != request_; }
+  // Takes a drawn picture unless the one shown answers a later request.
+  void showPicture(PlotPicture picture);
+
  signals:
   void readoutChanged(const QString& text);
 
@@ -68,32 +72,34 @@ class PlotView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The panel whose frame holds `point`, if any.
   std::optional<std::size_t> panelAt(QPointF point) const;
-  QRectF panelFrameIn(const QRectF& frame, std::size_t panel) const;
-  std::size_t panelCount() const { return figure_.panels.size() + failures_.size(); }
+  // Asks for the picture of the view as it is now.
+  void redraw();
   // The time at x in the data area of `panel`.
   double timeAt(std::size_t panel, double x) const;
   // The value at y in the data area of `panel`.
   double valueAt(std::size_t panel, double y) const;
-  PanelRange rangeShown(std::size_t panel) const;
   // Zooms about the middle of the time shown: the span times `factor`.
   void zoomBy(double factor);
   void panBy(double fraction);
 
-  PlotFigure figure_;
-  std::vector<PanelFailure> failures_;
+  PlotScene scene_;
   // Of each panel of the figure, measured once: a legend counts every line's points.
   std::vector<double> legendWidths_;
   double wholeTime0_ = 0, wholeTime1_ = 1;
-  double time0_ = 0, time1_ = 1;
   enum class Drag { None, Pan, Band } drag_ = Drag::None;
   QPoint dragStart_;
   double dragTime0_ = 0, dragTime1_ = 0;
   std::size_t dragPanel_ = 0;
   std::unique_ptr<QRubberBand> band_;
+  std::uint64_t request_ = 0;
+  PlotPicture picture_;
+  // Last, so that its thread ends before anything it hands pictures to.
+  PlotRenderer renderer_;
 };
 
 }  // namespace qtv

@@ -7,16 +7,59 @@
 
 namespace qtv {
 
+namespace {
+
+// A pass tells the bytes it will read before it reads any: stopped there, it counts a part of
+// the reading without reading it.
+struct Counted {
+  std::uint64_t bytes;
+};
+struct CountOnly final : PassProgress {
+  void begin(std::uint64_t totalBytes) override { throw Counted{totalBytes}; }
+  void advance(std::uint64_t) override {}
+};
+
+// Passes each read on to the progress of the whole reading.
+struct PartProgress final : PassProgress {
+  explicit PartProgress(PassProgress& wholeReading) : whole(wholeReading) {}
+  void begin(std::uint64_t) override {}
+  void advance(std::uint64_t bytesRead) override { whole.advance(bytesRead); }
+  PassProgress& whole;
+};
+
+bool wantsAny(const RunParameters& part) {
+  return part.wantDisplacement || part.wantVelocity || part.wantAcceleration || part.wantPhasePlane;
+}
+
+}  // namespace
+
 ViewFigure readViewFigure(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
-                          const RunParameters& parameters, std::size_t columns) {
+                          const RunParameters& parameters, std::size_t columns, PassProgress* progress) {
   RunParameters u01 = parameters, u2 = parameters;
   u01.wantAcceleration = false;
   u2.wantDisplacement = u2.wantVelocity = u2.wantPhasePlane = false;
+  if (progress != nullptr) {
+    std::uint64_t total = 0;
+    for (const RunParameters* part : {&u01, &u2}) {
+      if (!wantsAny(*part)) continue;
+      CountOnly count;
+      try {
+        readPlotFigure(files, workDirectory, description, *part, columns, &count);
+      } catch (const Counted& counted) {
+        total += counted.bytes;
+      } catch (const FatalError&) {
+        // Found before anything is read: the reading below fails alike, without reading.
+      }
+    }
+    progress->begin(total);
+  }
   ViewFigure view;
   const auto read = [&](const RunParameters& part, std::string title) -> PlotFigure {
-    if (!part.wantDisplacement && !part.wantVelocity && !part.wantAcceleration && !part.wantPhasePlane) return {};
+    if (!wantsAny(part)) return {};
     try {
-      return readPlotFigure(files, workDirectory, description, part, columns);
+      if (progress == nullptr) return readPlotFigure(files, workDirectory, description, part, columns);
+      PartProgress partProgress(*progress);
+      return readPlotFigure(files, workDirectory, description, part, columns, &partProgress);
     } catch (const FatalError& error) {
       view.failures.push_back({std::move(title), error.what()});
       return {};

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "outputs/plot_figure.h"
+#include "extraction/extraction_pass.h"
 #include "extraction/run_parameters.h"
 #include "input/analysis_description.h"
 #include "platform/file_system.h"
-#include "view/plot_view.h"
+#include "view/plot_scene.h"
 
 namespace qtv {
 
@@ -20,8 +21,8 @@ struct ViewFigure {
 
 // The chosen histories as readPlotFigure gives them, each line in about `columns` columns,
 // read in one pass per results file; a FatalError of a pass becomes the failure of that file's
-// panels.
+// panels. `progress`, when given, is told the bytes of both passes before either reads.
 ViewFigure readViewFigure(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
-                          const RunParameters& parameters, std::size_t columns);
+                          const RunParameters& parameters, std::size_t columns, PassProgress* progress = nullptr);
 
 }  // namespace qtv

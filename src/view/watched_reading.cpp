@@ -10,9 +10,7 @@ class WatchedReading::WatchedFile final : public ReadableFile {
   FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
     bytesRead = 0;
     if (reading_.stopped()) return ECANCELED;
-    const FileError error = file_->read(offset, out, bytesRead);
-    reading_.bytesRead_.fetch_add(bytesRead, std::memory_order_relaxed);
-    return error;
+    return file_->read(offset, out, bytesRead);
   }
   void adviseSequential(std::uint64_t offset, std::uint64_t length) override { file_->adviseSequential(offset, length); }
 

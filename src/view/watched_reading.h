@@ -1,7 +1,6 @@
 #pragma once
-// A file system that passes every call to another, counts the bytes read from the files it
-// opens, and once stopped fails every further read with ECANCELED: a reading on another
-// thread tells how far it has come and can be stopped, whatever reads through it.
+// A file system that passes every call to another and, once stopped, fails every further read
+// with ECANCELED: a reading on another thread can be stopped, whatever reads through it.
 #include <atomic>
 
 #include "platform/file_system.h"
@@ -13,7 +12,6 @@ class WatchedReading final : public FileSystem {
   explicit WatchedReading(FileSystem& target) : target_(target) {}
 
   // Safe from any thread.
-  std::uint64_t bytesRead() const { return bytesRead_.load(std::memory_order_relaxed); }
   void stop() { stopped_.store(true, std::memory_order_relaxed); }
   bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
 
@@ -44,7 +42,6 @@ class WatchedReading final : public FileSystem {
   class WatchedFile;
 
   FileSystem& target_;
-  std::atomic<std::uint64_t> bytesRead_{0};
   std::atomic<bool> stopped_{false};
 };
 

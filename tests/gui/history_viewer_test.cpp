@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -27,6 +28,8 @@
 #include "temporary_directory.h"
 #include "text/number_text.h"
 #include "view/history_viewer.h"
+#include "view/reading_progress.h"
+#include "view/view_figure.h"
 
 namespace qtv {
 namespace {
@@ -43,13 +46,18 @@ class HistoryViewerTest : public ::testing::Test {
     settle();
   }
 
-  // Lets the reading of the results end and its figure be shown.
+  // Lets the reading of the results end and the picture of its figure be drawn. A reading's
+  // end may still change the layout, so the plot's size and its picture: settled is quiet for
+  // some turns of the event loop.
   void settle() {
     QElapsedTimer clock;
     clock.start();
-    while (viewer->reading() && clock.elapsed() < 20'000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int quiet = 0; quiet < 3 && clock.elapsed() < 20'000;) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      quiet = viewer->reading() || viewer->plot().drawing() ? 0 : quiet + 1;
+    }
     ASSERT_FALSE(viewer->reading());
-    QApplication::processEvents();
+    ASSERT_FALSE(viewer->plot().drawing());
   }
 
   void typeNodes(const char* text) {
@@ -59,7 +67,20 @@ class HistoryViewerTest : public ::testing::Test {
     settle();
   }
 
-  QImage drawn() { return viewer->plot().grab().toImage(); }
+  QImage drawn() {
+    settle();
+    return viewer->plot().grab().toImage();
+  }
+
+  // The plot drawn straight on this thread, as an export draws it.
+  QImage drawnDirectly() {
+    PlotView& plot = viewer->plot();
+    QImage image(plot.size() * plot.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(plot.devicePixelRatioF());
+    QPainter painter(&image);
+    plot.paintPanels(painter, plot.rect());
+    return image;
+  }
 
   // The node's values of a quantity (0 displacement, 2 acceleration) in a direction at every
   // step, read on their own: more columns than steps keep every step.
@@ -94,9 +115,12 @@ TEST_F(HistoryViewerTest, OpensOnTheFirstNodeWithItsPeaks) {
   EXPECT_EQ(viewer->plot().timeTo(), 10.0f);
   const auto z = values(2, 0, 2);
   ASSERT_EQ(z.size(), 1001u);
-  ASSERT_EQ(viewer->peakTable().rowCount(), 1);
-  EXPECT_EQ(viewer->peakTable().item(0, 2)->text().toStdString(), readableText(*std::max_element(z.begin(), z.end())));
-  EXPECT_EQ(viewer->peakTable().item(0, 4)->text().toStdString(), readableText(*std::min_element(z.begin(), z.end())));
+  const QAbstractItemModel& peaks = *viewer->peakTable().model();
+  ASSERT_EQ(peaks.rowCount(), 1);
+  EXPECT_EQ(peaks.index(0, 0).data().toString().toStdString(), "node 2 z");
+  EXPECT_EQ(peaks.index(0, 2).data().toString().toStdString(), readableText(*std::max_element(z.begin(), z.end())));
+  EXPECT_EQ(peaks.index(0, 4).data().toString().toStdString(), readableText(*std::min_element(z.begin(), z.end())));
+  EXPECT_EQ(peaks.headerData(6, Qt::Horizontal).toString().toStdString(), "|peak|");
   EXPECT_TRUE(viewer->problem().text().isEmpty());
 }
 
@@ -109,7 +133,7 @@ TEST_F(HistoryViewerTest, TogglesAndTypedNodesChangeWhatIsDrawn) {
   EXPECT_EQ(viewer->plot().figure().panels[1].title, "acceleration");
   EXPECT_EQ(labels(1), (std::vector<std::string>{"node 2 x", "node 2 z"}));
   EXPECT_NE(drawn(), before);
-  EXPECT_EQ(viewer->peakTable().rowCount(), 4);
+  EXPECT_EQ(viewer->peakTable().model()->rowCount(), 4);
 
   typeNodes("6, 10-11");
   EXPECT_EQ(labels(0), (std::vector<std::string>{"node 6 x", "node 6 z", "node 10 x", "node 10 z", "node 11 x", "node 11 z"}));
@@ -308,21 +332,37 @@ TEST_F(HistoryViewerTest, AShortResultsFileFailsOnlyItsOwnPanel) {
   EXPECT_NE(plot.failures()[0].problem.find("u2.unf"), std::string::npos) << plot.failures()[0].problem;
   // The failed panel takes its own share of the height, below the good one.
   EXPECT_EQ(plot.panelFrame(1).top(), plot.panelFrame(0).bottom());
-  EXPECT_EQ(viewer->peakTable().rowCount(), 1);
+  EXPECT_EQ(viewer->peakTable().model()->rowCount(), 1);
 }
 
 // The reading runs beside the window, which shows it and can stop it; stopped, the plot keeps
 // what it showed.
 TEST_F(HistoryViewerTest, ReadingRunsBesideTheWindowAndCanBeStopped) {
-  viewer->quantityBox(1).click();
-  EXPECT_TRUE(viewer->reading());
-  EXPECT_TRUE(viewer->stopButton().isVisible());
-  EXPECT_TRUE(viewer->progressText().text().startsWith("Reading the results files"));
-  viewer->stopButton().click();
-  settle();
-  EXPECT_FALSE(viewer->stopButton().isVisible());
-  EXPECT_EQ(viewer->plot().figure().panels.size(), 1u);
-  EXPECT_TRUE(viewer->problem().text().startsWith("Reading stopped")) << viewer->problem().text().toStdString();
+  const PlotFigure* before = viewer->plot().picture().scene.figure.get();
+  // By the Stop button, and by Escape with the plot in focus.
+  for (const bool byButton : {true, false}) {
+    viewer->quantityBox(1).click();
+    EXPECT_TRUE(viewer->reading());
+    EXPECT_TRUE(viewer->stopButton().isVisible());
+    const QString progress = viewer->progressText().text();
+    EXPECT_TRUE(progress.startsWith("Reading the results files: ") && progress.endsWith(" %")) << progress.toStdString();
+    if (byButton) {
+      viewer->stopButton().click();
+    } else {
+      QTest::keyClick(&viewer->plot(), Qt::Key_Escape);
+    }
+    settle();
+    EXPECT_FALSE(viewer->stopButton().isVisible());
+    EXPECT_EQ(viewer->plot().figure().panels.size(), 1u);
+    EXPECT_TRUE(viewer->problem().text().startsWith("Reading stopped")) << viewer->problem().text().toStdString();
+    // The picture is still that of the figure read before (at the plot's size of now).
+    EXPECT_EQ(viewer->plot().picture().scene.figure.get(), before);
+    EXPECT_EQ(viewer->plot().picture().image.convertToFormat(QImage::Format_RGB32),
+              drawnDirectly().convertToFormat(QImage::Format_RGB32));
+    // Back to the choice shown, for Escape to stop the same reading.
+    const QSignalBlocker blocker(viewer->quantityBox(1));
+    if (byButton) viewer->quantityBox(1).setChecked(false);
+  }
 
   // A choice made while a reading runs is read once that reading ends: the last one counts.
   viewer->quantityBox(2).click();
@@ -371,6 +411,127 @@ TEST_F(HistoryViewerTest, ViewOptionsChooseWhatTheViewerOpensOn) {
   // What `qtv plot` refuses: a restrained node.
   selection.nodes = "7";
   EXPECT_THROW(viewStart(selection, notices, files, errors), UsageError);
+}
+
+}  // namespace
+}  // namespace qtv
+
+namespace qtv {
+namespace {
+
+// The picture drawn on the drawing thread is, pixel for pixel, what drawing straight gives:
+// over the whole record, zoomed in, with several panels and with a panel that failed.
+TEST_F(HistoryViewerTest, ThePictureDrawnBesideEqualsTheDirectDrawing) {
+  const std::function<void()> views[] = {
+      [] {},
+      [&] { viewer->plot().setTimeRange(2.5, 3.25); },
+      [&] {
+        viewer->quantityBox(3).click();  // phase plane
+        viewer->directionBox(0).click();
+      },
+      [&] {
+        std::filesystem::resize_file(work.file("u2.unf"), 1000);
+        viewer->quantityBox(2).click();
+      },
+  };
+  for (std::size_t v = 0; v < std::size(views); ++v) {
+    views[v]();
+    settle();
+    const PlotPicture& picture = viewer->plot().picture();
+    EXPECT_EQ(picture.scene.time0, viewer->plot().timeFrom()) << v;
+    EXPECT_EQ(picture.scene.time1, viewer->plot().timeTo()) << v;
+    const QImage direct = drawnDirectly().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(picture.image.convertToFormat(QImage::Format_RGB32), direct) << v;
+    EXPECT_EQ(drawn().convertToFormat(QImage::Format_RGB32), direct) << v;
+  }
+  EXPECT_EQ(viewer->plot().failures().size(), 1u);
+}
+
+// Pictures come back in any order: one that answers an earlier request than the picture shown
+// never takes its place, and after a burst of changes the last one is what is shown.
+TEST_F(HistoryViewerTest, AStalePictureNeverReplacesANewerOne) {
+  PlotView& plot = viewer->plot();
+  const PlotPicture shown = plot.picture();
+  ASSERT_GT(shown.request, 0u);
+  for (const std::uint64_t request : {shown.request - 1, shown.request}) {
+    PlotPicture stale = shown;
+    stale.image.fill(Qt::red);
+    stale.request = request;
+    plot.showPicture(stale);
+    EXPECT_EQ(plot.picture().image, shown.image) << request;
+    EXPECT_EQ(plot.picture().request, shown.request);
+  }
+
+  for (int step = 0; step < 40; ++step) plot.setTimeRange(0.1 * step, 0.1 * step + 2);
+  viewer->resize(1000, 700);
+  settle();
+  EXPECT_EQ(plot.picture().scene.time0, plot.timeFrom());
+  EXPECT_EQ(plot.picture().scene.time1, plot.timeTo());
+  EXPECT_EQ(plot.picture().image.deviceIndependentSize(), QSizeF(plot.size()));
+  EXPECT_EQ(plot.picture().image.convertToFormat(QImage::Format_RGB32), drawnDirectly().convertToFormat(QImage::Format_RGB32));
+}
+
+// Until its picture comes, a zoom shows the last picture moved to the time asked for: the plot
+// never goes blank, and the part still in sight stays where the new time puts it.
+TEST_F(HistoryViewerTest, UntilThePictureComesTheLastOneIsMovedToTheTimeAskedFor) {
+  PlotView& plot = viewer->plot();
+  const QRectF area = plot.dataAreaOf(0);
+  const QImage whole = drawn();
+  // The second half of the time, seen before the picture of it is drawn: the picture's right
+  // half stretched over the whole width.
+  plot.setTimeRange(5, 10);
+  ASSERT_TRUE(plot.drawing());
+  const QImage preview = plot.grab().toImage();
+  const int y0 = static_cast<int>(area.top()) + 1, y1 = static_cast<int>(area.bottom()) - 1;
+  // Compared where the picture drew the line, a pixel either way for the stretch's rounding.
+  const int shifts[] = {-1, 0, 1};
+  int same = 0, compared = 0;
+  for (int x = static_cast<int>(area.left()) + 4; x < static_cast<int>(area.right()) - 4; ++x) {
+    const int from = static_cast<int>(area.left() + area.width() / 2 + (x - area.left()) / 2);
+    for (int y = y0; y < y1; ++y) {
+      if (whole.pixel(from, y) == qRgb(255, 255, 255)) continue;
+      ++compared;
+      same += std::any_of(std::begin(shifts), std::end(shifts),
+                          [&](int d) { return preview.pixel(x, y) == whole.pixel(from + d, y); }) ? 1 : 0;
+    }
+  }
+  ASSERT_GT(compared, 200);
+  EXPECT_GT(same, compared * 8 / 10) << same << " of " << compared;
+  settle();
+  EXPECT_NE(drawn(), whole);
+}
+
+// The viewer's progress learns the bytes of both passes before the first read, and each read.
+TEST_F(HistoryViewerTest, ReadingTellsItsWholeBeforeItReads) {
+  struct Recording final : PassProgress {
+    void begin(std::uint64_t total) override { begins.push_back({total, read}); }
+    void advance(std::uint64_t bytes) override { read += bytes; }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> begins;  // total, read before
+    std::uint64_t read = 0;
+  } progress;
+  RunParameters parameters;
+  parameters.tEnd = 10, parameters.stepFrequency = 1;
+  parameters.wantDisplacement = parameters.wantAcceleration = true;
+  parameters.wantDirection = {true, false, true};
+  parameters.selectedNodes = {2, 6, 10};
+  parameters.selectedCount = 3;
+  const ViewFigure view = readViewFigure(files, work.path(), readAnalysisDescription(files, work.path()), parameters, 4096, &progress);
+  ASSERT_EQ(view.figure.panels.size(), 2u);
+  ASSERT_EQ(progress.begins.size(), 1u);
+  EXPECT_EQ(progress.begins[0].second, 0u);
+  EXPECT_GT(progress.read, 0u);
+  EXPECT_EQ(progress.begins[0].first, progress.read);
+
+  ReadingProgress percent;
+  EXPECT_EQ(percent.percent(), 0);
+  percent.begin(400);
+  percent.advance(100);
+  EXPECT_EQ(percent.percent(), 25);
+  percent.advance(300);
+  EXPECT_EQ(percent.percent(), 100);
+  ReadingProgress nothing;
+  nothing.begin(0);
+  EXPECT_EQ(nothing.percent(), 100);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Whole-run benchmark: `qtv extract` on a large generated case against the floor of what a run
 // cannot avoid (reading both results files once, front to back in 8 MB blocks, and writing the
 // same number of history bytes into the same files), measured in the same run, in several
-// states of the page cache; beside it a durable floor that also syncs each history file before
-// its rename, as qtv does; optionally against a baseline qtv (an earlier build). Each figure of
-// these comparisons is the median of three rounds taken in turn; the 100,000-node run is timed
-// once. The file system the case lies on is named first: the cost of a sync and of replacing a
+// states of the page cache; beside it a durable floor that also makes the history durable the
+// cheapest way a program can (the write-out of all files started together, each file synced and
+// renamed, the folder synced once), as qtv must; optionally against a baseline qtv (an earlier
+// build), each with its ratios to both floors. Each figure of these comparisons is the median
+// of three rounds taken in turn; the 100,000-node run is timed once. The file system the case lies on is named first: the cost of a sync and of replacing a
 // file depends on it (its journal, its discard option).
 //
 //   whole_run_bench QTV MAKECASE FOLDER [BASELINE_QTV]
@@ -114,25 +115,43 @@ void readWhole(const std::string& path) {
   close(descriptor);
 }
 
-// Writes `size` bytes of history lines into `path` through a 64 KiB buffer, beside it and
-// renamed over it, as qtv does; `durably` syncs the file before the rename, as qtv does too.
-void writeHistoryBytes(const std::string& path, std::uintmax_t size, bool durably) {
+// Writes the history bytes, `size` bytes per file, each file through a 64 KiB buffer beside its
+// path and renamed over it, as qtv does. `durably` makes them durable the cheapest way a program
+// can: all files written, their write-out started together, each synced, each renamed, and the
+// folder synced once.
+void writeHistoryBytes(const std::vector<std::pair<std::string, std::uintmax_t>>& history, bool durably) {
   static const std::string buffer = [] {
     std::string lines;
     while (lines.size() + 32 <= 65536) lines += "  0.1000000       12.50000    \r\n";
     return lines;
   }();
-  const std::string temporary = path + ".floor";
-  const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  for (std::uintmax_t done = 0; done < size;) {
-    const auto chunk = std::min<std::uintmax_t>(buffer.size(), size - done);
-    const auto written = write(descriptor, buffer.data(), chunk);
-    if (written <= 0) std::exit(1);
-    done += static_cast<std::uintmax_t>(written);
+  std::vector<int> descriptors;
+  for (const auto& [path, size] : history) {
+    const int descriptor = open((path + ".floor").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::uintmax_t done = 0; done < size;) {
+      const auto chunk = std::min<std::uintmax_t>(buffer.size(), size - done);
+      const auto written = write(descriptor, buffer.data(), chunk);
+      if (written <= 0) std::exit(1);
+      done += static_cast<std::uintmax_t>(written);
+    }
+    descriptors.push_back(descriptor);
   }
-  if (durably && fdatasync(descriptor) != 0) std::exit(1);
-  close(descriptor);
-  std::rename(temporary.c_str(), path.c_str());
+  if (durably) {
+    for (const int descriptor : descriptors) sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+    for (const int descriptor : descriptors) {
+      if (fdatasync(descriptor) != 0) std::exit(1);
+    }
+  }
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    close(descriptors[i]);
+    const std::string& path = history[i].first;
+    std::rename((path + ".floor").c_str(), path.c_str());
+  }
+  if (durably && !history.empty()) {
+    const int folder = open(fs::path(history.front().first).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0 || fsync(folder) != 0) std::exit(1);
+    close(folder);
+  }
 }
 
 // The history files a run left in a folder, with their sizes.
@@ -289,11 +308,11 @@ int main(int argc, char** argv) {
     return files;
   };
   // The floor; the durable floor also makes every history file durable before it replaces the
-  // old one, as qtv does and as the floor of the issue does not.
+  // old one and the renames durable after, as qtv does and as the plain floor does not.
   auto floorOf = [&](const std::vector<std::pair<std::string, std::uintmax_t>>& history, bool durably = false) {
     return measure([&] {
       for (const auto& path : results) readWhole(path);
-      for (const auto& [path, size] : history) writeHistoryBytes(path, size, durably);
+      writeHistoryBytes(history, durably);
     });
   };
 
@@ -341,7 +360,8 @@ int main(int argc, char** argv) {
                 << now.minorFaults << " minor faults";
       if (baseline) {
         const Measurement& before = taken[3];
-        std::cout << "\n    baseline " << ratio(before, floor) << ", " << before.minorFaults << " minor faults";
+        std::cout << "\n    baseline " << ratio(before, floor) << ", x" << before.seconds / durableFloor.seconds
+                  << " the durable floor, " << before.minorFaults << " minor faults";
       }
       std::cout << ", peak RssAnon " << now.maxPrivateKiB << " KiB" << std::endl;
     }
@@ -371,7 +391,10 @@ int main(int argc, char** argv) {
         std::cout << "  " << run.name << ": floor " << std::fixed << std::setprecision(2) << floor.seconds
                   << " s, CPU " << floor.cpuSeconds << " s; durable floor " << durableFloor.seconds << " s\n    qtv "
                   << ratio(now, floor) << ", x" << now.seconds / durableFloor.seconds << " the durable floor";
-        if (baseline && withBaseline) std::cout << "\n    baseline " << ratio(taken[3], floor);
+        if (baseline && withBaseline) {
+          std::cout << "\n    baseline " << ratio(taken[3], floor) << ", x" << taken[3].seconds / durableFloor.seconds
+                    << " the durable floor";
+        }
         std::cout << std::endl;
       }
     }

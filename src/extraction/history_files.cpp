@@ -24,7 +24,6 @@ constexpr std::array<std::string_view, 4> kExtensions{".dep", ".vit", ".faz", ".
 // larger group takes one sync of the file system, which costs less than a sync per file once
 // the files are many and small.
 constexpr std::size_t kMostFilesSyncedOneByOne = 256;
-static_assert(HistoryFile::kLineLength == 2 * kHistoryFieldWidth + 2);
 
 // The folder a path lies in: "." for a bare name.
 std::string folderOf(const std::string& path) {
@@ -62,16 +61,6 @@ HistoryFile::HistoryFile(FileSystem& files, std::string path, std::size_t buffer
 HistoryFile::~HistoryFile() {
   file_.reset();
   if (!temporaryPath_.empty()) files_.remove(temporaryPath_);
-}
-
-void HistoryFile::writeLine(const char* firstField, const char* secondField) {
-  if (used_ == bufferSize_) flush();
-  char* line = buffer_.get() + used_;
-  std::memcpy(line, firstField, kHistoryFieldWidth);
-  std::memcpy(line + kHistoryFieldWidth, secondField, kHistoryFieldWidth);
-  line[2 * kHistoryFieldWidth] = '\r';
-  line[2 * kHistoryFieldWidth + 1] = '\n';
-  used_ += kLineLength;
 }
 
 void HistoryFile::writeText(std::string_view text) {

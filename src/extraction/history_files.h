@@ -2,6 +2,7 @@
 // History files: one per node, quantity and direction, named <node><x|y|z><extension> in the
 // work directory. Every line is two 15-character number fields and CR LF.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "extraction/quantity.h"
 #include "platform/file_system.h"
+#include "text/number_text.h"
 
 namespace qtv {
 
@@ -29,7 +31,7 @@ std::string historyFileName(std::string_view nodeText, int direction, Quantity q
 class HistoryFile {
  public:
   // Length of every line: two fields and CR LF.
-  static constexpr std::size_t kLineLength = 32;
+  static constexpr std::size_t kLineLength = 2 * kHistoryFieldWidth + 2;
   // The buffer holds `bufferLines` lines (at least one), so a flush never splits a line.
   HistoryFile(FileSystem& files, std::string path, std::size_t bufferLines = 2048);
   ~HistoryFile();
@@ -38,8 +40,16 @@ class HistoryFile {
 
   const std::string& path() const { return path_; }
   // Appends one line: two 15-character history fields (formatHistoryField) and CR LF. No
-  // system call or allocation per line.
-  void writeLine(const char* firstField, const char* secondField);
+  // system call or allocation per line; inline, as it runs once per line of every file.
+  void writeLine(const char* firstField, const char* secondField) {
+    if (used_ == bufferSize_) flush();
+    char* line = buffer_.get() + used_;
+    std::memcpy(line, firstField, kHistoryFieldWidth);
+    std::memcpy(line + kHistoryFieldWidth, secondField, kHistoryFieldWidth);
+    line[2 * kHistoryFieldWidth] = '\r';
+    line[2 * kHistoryFieldWidth + 1] = '\n';
+    used_ += kLineLength;
+  }
   // Appends text as it is, through the same buffer: the rows of a CSV file. A file is written
   // either by writeLine or by writeText, never by both.
   void writeText(std::string_view text);

@@ -40,14 +40,23 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The 8 digits of v (< 10^8), with leading zeros, as the characters of one word: the first
+// digit in its lowest byte, so that stored little-endian it reads left to right. The four lanes
+// of two digits and then the eight of one are split at once with multiplications that stand for
+// the divisions by 100 and 10 (exact below 10^4 and 10^2); no lane spills into the next.
+std::uint64_t eightDigits(std::uint32_t v) {
+  static_assert(std::endian::native == std::endian::little, "character i is byte i of a word");
+  const std::uint64_t fours = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007f0000007fu;
+  const std::uint64_t twos = hundreds | ((fours - hundreds * 100) << 16);
+  const std::uint64_t tens = ((twos * 103) >> 10) & 0x000f000f000f000fu;
+  return (tens | ((twos - tens * 10) << 8)) + 0x3030303030303030u;
+}
+
 // Writes v (< 10^8) as exactly 8 digits, with leading zeros, to out.
 void writeEightDigits(std::uint32_t v, char* out) {
-  const std::uint32_t high = v / 10000;
-  const std::uint32_t low = v % 10000;
-  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
-  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
-  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
-  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+  const std::uint64_t word = eightDigits(v);
+  std::memcpy(out, &word, 8);
 }
 
 // Exact rounding through the standard library, which rounds the exact binary value.
@@ -69,8 +78,9 @@ Rounded roundSignificantExactly(float magnitude, int n) {
 // magnitude: a positive, normal, finite value; n in 1 ... 8. The fast path scales the value to
 // n digits in double arithmetic; its relative error is below 2^-51 (one rounding in the power of
 // ten, one in the product), so below 1e8 x 2^-51 < 5e-8 absolute. When the scaled value lies
-// within 1e-7 of a rounding tie the result is taken from the exact path instead.
-Rounded roundSignificant(float magnitude, int n) {
+// within 1e-7 of a rounding tie the result is taken from the exact path instead. Inlined: it is
+// half the work of every history field.
+[[gnu::always_inline]] inline Rounded roundSignificant(float magnitude, int n) {
   const int binaryExponent = static_cast<int>(std::bit_cast<std::uint32_t>(magnitude) >> 23) - 127;
   // floor(binaryExponent x log10(2)): the decimal exponent, or one less than it.
   int exponent = (binaryExponent * 78913) >> 18;
@@ -110,11 +120,7 @@ std::string_view nonFiniteText(float value) {
 // field. This is the hot path of every history line, so the point goes in by shifting one
 // 8-character word instead of copies of varying length.
 void writeFixedForm(Rounded r, bool negative, char* end) {
-  static_assert(std::endian::native == std::endian::little, "character i is byte i of a word");
-  char digits[8];  // "0" and the 7 digits
-  writeEightDigits(r.digits, digits);
-  std::uint64_t word;
-  std::memcpy(&word, digits, 8);
+  const std::uint64_t word = eightDigits(r.digits);  // "0" and the 7 digits
   const int integerDigits = r.exponent + 1;
   const unsigned point = 8u * static_cast<unsigned>(integerDigits);
   // The digits before the point move one character to the front; those after it stay.
@@ -127,11 +133,18 @@ void writeFixedForm(Rounded r, bool negative, char* end) {
   if (negative) first[-1] = '-';
 }
 
-// "E", the sign and two digits of an exponent whose magnitude is below 100.
+// "E", the sign and two digits of an exponent whose magnitude is below 100, as the characters
+// of one word (the first in its lowest byte).
+std::uint32_t exponentWord(int exponent) {
+  std::uint16_t digits;
+  std::memcpy(&digits, kDigitPairs + 2 * std::abs(exponent), 2);
+  const std::uint32_t sign = exponent < 0 ? '-' : '+';
+  return 'E' | sign << 8 | std::uint32_t{digits} << 16;
+}
+
 void writeExponent(int exponent, char* out) {
-  out[0] = 'E';
-  out[1] = exponent < 0 ? '-' : '+';
-  std::memcpy(out + 2, kDigitPairs + 2 * std::abs(exponent), 2);
+  const std::uint32_t word = exponentWord(exponent);
+  std::memcpy(out, &word, 4);
 }
 
 // text right-aligned in width characters, or width asterisks when it does not fit.
@@ -210,7 +223,7 @@ void formatHistoryField(float value, char* out) {
     std::memcpy(out, "  0.0000000E+00", kHistoryFieldWidth);
     return;
   }
-  if (!std::isfinite(value)) {
+  if (!isFiniteValue(value)) {
     const std::string_view text = nonFiniteText(value);
     std::memset(out, ' ', kHistoryFieldWidth - text.size());
     std::memcpy(out + kHistoryFieldWidth - text.size(), text.data(), text.size());
@@ -223,16 +236,16 @@ void formatHistoryField(float value, char* out) {
     writeFixedForm(roundSignificant(magnitude, 7), negative, out + 11);
     return;
   }
-  // d.dddddddE+ee: 8 significant digits.
+  // d.dddddddE+ee: 8 significant digits, stored as two words that overlap in character 7:
+  // blank, sign, first digit, point, digits 2-5; then digits 5-8, the exponent.
   const Rounded r = roundSignificant(magnitude, 8);
-  char digits[8];
-  writeEightDigits(r.digits, digits);
-  out[0] = ' ';
-  out[1] = negative ? '-' : ' ';
-  out[2] = digits[0];
-  out[3] = '.';
-  std::memcpy(out + 4, digits + 1, 7);
-  writeExponent(r.exponent, out + 11);
+  const std::uint64_t digits = eightDigits(r.digits);
+  const std::uint64_t sign = negative ? '-' : ' ';
+  const std::uint64_t head = ' ' | sign << 8 | (digits & 0xff) << 16 | std::uint64_t{'.'} << 24 |
+                             (digits << 24 & 0xffffffff00000000u);
+  const std::uint64_t tail = digits >> 32 | std::uint64_t{exponentWord(r.exponent)} << 32;
+  std::memcpy(out, &head, 8);
+  std::memcpy(out + 7, &tail, 8);
 }
 
 std::string scientificText(float value, int width, int decimals) {

@@ -185,8 +185,8 @@ std::vector<float> tiesAt(int n, std::mt19937& random) {
 }
 
 // The values of the sweep: random bit patterns, the working range of times and responses,
-// step-series times, every float near each power of ten from 1e-10 to 1e10, the ends of every
-// binade and the exact ties.
+// step-series times, the floats near each power of ten, the ends of every binade, the exact
+// ties, and the largest and non-finite values.
 std::vector<float> sweepValues() {
   std::mt19937 random(20240613);
   std::vector<float> values;
@@ -201,10 +201,13 @@ std::vector<float> sweepValues() {
   for (const float DT : {0.01f, 0.02f, 0.005f}) {
     for (int step = 0; step < 30000; ++step) values.push_back(static_cast<float>(step) * DT);
   }
-  for (int power = -10; power <= 10; ++power) {
+  // Near every power of ten a float has, where a rounding carries into the next exponent;
+  // densely in the working range.
+  for (int power = -38; power <= 38; ++power) {
     const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(std::pow(10.0, power)));
-    for (std::uint32_t offset = 0; offset <= 4000; ++offset) {
-      values.push_back(std::bit_cast<float>(bits - 2000 + offset));
+    const std::uint32_t reach = std::abs(power) <= 10 ? 2000 : 200;
+    for (std::uint32_t offset = 0; offset <= 2 * reach; ++offset) {
+      values.push_back(std::bit_cast<float>(bits - reach + offset));
     }
   }
   for (std::uint32_t exponent = 1; exponent < 255; ++exponent) {
@@ -215,7 +218,9 @@ std::vector<float> sweepValues() {
     const auto ties = tiesAt(n, random);
     values.insert(values.end(), ties.begin(), ties.end());
   }
-  values.insert(values.end(), {0.1f, 1e7f, 9999999.0f, 1234567.5f, 0.0f, -0.0f});
+  values.insert(values.end(), {0.1f, 1e7f, 9999999.0f, 1234567.5f, 0.0f, -0.0f, 3.4e38f, -3.4e38f,
+                               std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()});
   return values;
 }
 

@@ -105,9 +105,10 @@ class PosixWritableFile final : public WritableFile {
       data = data.subspan(static_cast<std::size_t>(written));
       size_ += static_cast<std::uint64_t>(written);
     }
-    // A file that grows by a megabyte is handed to the disk at once, so the disk writes it
-    // while the run goes on and a later sync waits for its tail only.
-    constexpr std::uint64_t kWriteOutBytes = std::uint64_t{1} << 20;
+    // A file that grows by a quarter of a megabyte is handed to the disk at once, so the disk
+    // writes it while the run goes on and a later sync waits for its tail only. With a
+    // megabyte the 1.6 MB files of a long run were handed over only from 60 % of the run on.
+    constexpr std::uint64_t kWriteOutBytes = std::uint64_t{256} << 10;
     if (size_ - writtenOut_ >= kWriteOutBytes) startWritingOut();
     return 0;
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outputs/plot_figure.h"
@@ -37,6 +38,10 @@ class PlotView : public QWidget {
   void setFigure(PlotFigure figure, std::vector<PanelFailure> failures = {});
   const PlotFigure& figure() const { return figure_; }
   const std::vector<PanelFailure>& failures() const { return failures_; }
+
+  // The time axis spans time0 .. time1 whatever the figures hold (a run that is still growing
+  // keeps its axis); without, each figure's own range.
+  void setTimeSpan(std::optional<std::pair<double, double>> span) { timeSpan_ = span; }
 
   double timeFrom() const { return time0_; }
   double timeTo() const { return time1_; }
@@ -87,6 +92,7 @@ class PlotView : public QWidget {
   std::vector<PanelFailure> failures_;
   // Of each panel of the figure, measured once: a legend counts every line's points.
   std::vector<double> legendWidths_;
+  std::optional<std::pair<double, double>> timeSpan_;
   double wholeTime0_ = 0, wholeTime1_ = 1;
   double time0_ = 0, time1_ = 1;
   enum class Drag { None, Pan, Band } drag_ = Drag::None;

@@ -19,7 +19,12 @@ void followFigure(WatchedReading& files, const std::string& workDirectory, Analy
   try {
     for (;;) {  // each start of the analysis
       const ExtractionPlan plan(description, parameters);
-      PlotSeries series(plan, plan.window.stepTime(plan.window.firstStep()), parameters.tEnd, columns, source.limits);
+      // The figure is there three times (the series, the frame on its way, the one shown):
+      // each takes a third of what the lines of a figure may take.
+      constexpr std::size_t kFigureCopies = 3;
+      const std::size_t affordable = plotColumns(columns, plan.nodes.size() * plan.historiesPerNode()) / kFigureCopies;
+      PlotSeries series(plan, plan.window.stepTime(plan.window.firstStep()), parameters.tEnd, affordable,
+                        source.limits);
       FollowedRun run(files, workDirectory, plan, description.stepCount, description.DT, series.chosenNodes(),
                       source.seconds, staleFiles);
       std::int64_t stepsShown = -1;

@@ -39,8 +39,9 @@ inline constexpr double kFollowFramesPerSecond = 5;
 
 // Follows the run of `workDirectory` for `parameters` until it is complete, a file fails, or
 // `files` is stopped; hands every frame to `show` (on this thread). The figure's lines are cut
-// into about `columns` columns over the whole window, so memory stays the same however long
-// the analysis. A restart reads comdin.dat again; one that now describes another model (other
+// into about `columns` columns over the whole window (fewer for many lines: the series, a frame
+// on its way and the figure shown together take what one figure may), so memory stays the same
+// however long the analysis. A restart reads comdin.dat again; one that now describes another model (other
 // nodes or degrees of freedom) ends the follow with a problem.
 void followFigure(WatchedReading& files, const std::string& workDirectory, AnalysisDescription description,
                   RunParameters parameters, std::size_t columns, const FollowSource& source,

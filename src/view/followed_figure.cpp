@@ -1,5 +1,6 @@
 #include "view/followed_figure.h"
 
+#include <exception>
 #include <limits>
 #include <vector>
 
@@ -60,7 +61,7 @@ void followFigure(WatchedReading& files, const std::string& workDirectory, Analy
       if (parameters.tEnd == description.TT || parameters.tEnd > again.TT) parameters.tEnd = again.TT;
       description = again;
     }
-  } catch (const FatalError& error) {
+  } catch (const std::exception& error) {  // a file that cannot serve, or no memory left
     if (files.stopped()) return;
     FollowFrame frame;
     frame.problem = error.what();

@@ -51,6 +51,23 @@ std::unique_ptr<qtv::DialogFacility> scriptedDialog(qtv::DialogScript script) {
                                                qtv::selectedPositions);
 }
 
+// What wakes a follow of `folder`: inotify where the system gives it; where it says nothing
+// (NFS), the follow still looks once a second.
+std::unique_ptr<qtv::ChangeNotifier> changeNotifierOf([[maybe_unused]] const std::string& folder) {
+  std::unique_ptr<qtv::ChangeNotifier> notifier;
+#ifndef _WIN32
+  notifier = qtv::notifierOfFolder(folder);
+#endif
+  if (!notifier) notifier = std::make_unique<qtv::WaitingNotifier>();
+  return notifier;
+}
+
+// Seconds since the first call.
+double secondsSinceStart() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The options that choose histories as a user does in the dialog, for extract, peaks, plot and
 // view.
 void addSelectionOptions(CLI::App& command, qtv::ExtractOptions& selection, bool nodesRequired = true) {
@@ -192,10 +209,21 @@ int main(int argc, char** argv) {
       "view", "Open the history viewer: plots of chosen nodes read from the results files, zoom, peaks, export.");
   viewCommand->add_option("WORKDIR", view.workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")->required();
   addSelectionOptions(*viewCommand, view, false);
+  bool viewFollow = false;
+  std::string viewLimitText;
+  auto* viewFollowFlag = viewCommand->add_flag(
+      "--follow", viewFollow,
+      "follow a run the solver is still writing: the plot grows as the steps arrive, over the whole\n"
+      "analysis, with a status line; F keeps the latest steps in view");
+  viewCommand->add_option("--limit", viewLimitText,
+                          "with --follow: bounds on |value| per quantity (d=0.05,a=9.81), drawn at +-bound; a\n"
+                          "history that goes beyond its bound is marked where it does and named")
+      ->needs(viewFollowFlag);
   viewCommand->footer(
       "The options choose what the viewer opens on, as for plot (default: the first node the list\n"
       "offers, its displacement in the last direction, the whole record).\n"
-      "  qtv view work --nodes 6,12 --quantities d,a --directions x");
+      "  qtv view work --nodes 6,12 --quantities d,a --directions x\n"
+      "  qtv view --follow run --nodes 12 --quantities d,a --limit a=9.81");
 #endif
 
   try {
@@ -225,18 +253,10 @@ int main(int argc, char** argv) {
             if (!limitText.empty()) follow.limits = qtv::parseLimits(limitText);
             follow.terminal = qtv::standardOutputIsTerminal();
             follow.terminalSize = qtv::standardOutputSize;
-            // inotify where the system gives it; where it says nothing (NFS), the follow still
-            // looks once a second.
-            std::unique_ptr<qtv::ChangeNotifier> notifier;
-#ifndef _WIN32
-            if (peaks.workDirectories.size() == 1) notifier = qtv::notifierOfFolder(peaks.workDirectories.front());
-#endif
-            if (!notifier) notifier = std::make_unique<qtv::WaitingNotifier>();
-            const auto start = std::chrono::steady_clock::now();
-            const auto seconds = [start] {
-              return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            };
-            return qtv::runPeaksFollow(peaks, follow, notices, files, *notifier, seconds, std::cout, std::cerr);
+            // More than one folder is refused before the notifier is asked for anything.
+            const auto notifier = changeNotifierOf(peaks.workDirectories.front());
+            return qtv::runPeaksFollow(peaks, follow, notices, files, *notifier, secondsSinceStart, std::cout,
+                                       std::cerr);
           }
           return qtv::runPeaks(peaks, notices, files, std::cout, std::cerr);
         }
@@ -254,9 +274,17 @@ int main(int argc, char** argv) {
         if (*viewCommand) {
           qtv::routeQtMessages();
           qtv::StdioConsole notices(stdin, stderr);
+          view.resultsGrowing = viewFollow;
+          const qtv::QuantityLimits limits = viewLimitText.empty() ? qtv::QuantityLimits{} : qtv::parseLimits(viewLimitText);
           qtv::ViewStart start = qtv::viewStart(view, notices, files, std::cerr);
+          if (!viewFollow) {
+            return qtv::runViewer(argc, argv, view.workDirectory, std::move(start.description), start.choice, files,
+                                  std::cerr);
+          }
+          const auto notifier = changeNotifierOf(view.workDirectory);
+          const qtv::FollowSource source{*notifier, secondsSinceStart, limits};
           return qtv::runViewer(argc, argv, view.workDirectory, std::move(start.description), start.choice, files,
-                                std::cerr);
+                                std::cerr, &source);
         }
 #endif
         if (*infoCommand) return qtv::runInfoCommand(files, infoDirectory, infoJson, std::cout);

@@ -5,13 +5,12 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <deque>
 #include <sstream>
 #include <utility>
 #include <vector>
 
-#include "commands/follow_status_line.h"
+#include "extraction/follow_status_line.h"
 #include "extraction/followed_run.h"
 #include "platform/program_end.h"
 #include "text/decimal_text.h"
@@ -39,16 +38,6 @@ struct FollowedNode final : NodeSink {
   NodePeaks peaks;
   LimitCheck limitCheck;
 };
-
-// The wall-clock time `secondsAgo` before now, as people read it: "14:02:07".
-std::string clockTimeAgo(double secondsAgo) {
-  const auto then = std::chrono::system_clock::now() -
-                    std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(secondsAgo));
-  const std::time_t time = std::chrono::system_clock::to_time_t(then);
-  char text[16] = "?";
-  if (const std::tm* local = std::localtime(&time)) std::strftime(text, sizeof text, "%H:%M:%S", local);
-  return text;
-}
 
 // The table and the status line, redrawn over the ones drawn before. The cursor can go back
 // up only over the rows the screen shows: while the run grows, a table taller than the screen
@@ -207,12 +196,9 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
         break;
       }
       for (const FollowedNode& node : nodes) {
-        if (const auto& crossing = node.limitCheck.crossing()) {
+        if (const auto crossing = node.limitCheck.crossing()) {
           if (follow.terminal) drawn(status, true);
-          errors << "qtv: " << name << ": limit exceeded: node " << crossing->node << ' '
-                 << kQuantityNames[crossing->quantity] << ' ' << "xyz"[crossing->direction] << " = "
-                 << readableText(crossing->value) << " at t = " << readableText(crossing->time) << " s (limit "
-                 << readableText(crossing->limit) << ")\n";
+          errors << "qtv: " << name << ": limit exceeded: " << limitExceededText(*crossing) << '\n';
           return 3;
         }
       }

@@ -1,10 +1,12 @@
 #pragma once
 // Limits on the histories of a followed run: per quantity (displacement, velocity,
 // acceleration), a bound on |value|. The check remembers the first step at which a history of
-// its node went beyond its bound, so a diverging run can be stopped as soon as it shows.
+// its node went beyond its bound, so a diverging run can be stopped as soon as it shows, and
+// the first step of each history that did, so a plot can mark where each one crossed.
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "extraction/node_sink.h"
@@ -23,6 +25,9 @@ struct LimitCrossing {
   float limit = 0;
 };
 
+// "node 12 acceleration x = 10.2 at t = 3.45 s (limit 9.81)"
+std::string limitExceededText(const LimitCrossing& crossing);
+
 class LimitCheck : public NodeSink {
  public:
   // Checks the limited quantities in `directions` (0, 1, 2 = x, y, z).
@@ -32,14 +37,19 @@ class LimitCheck : public NodeSink {
   // |value| above the limit, an infinity included, crosses it; a NaN has no magnitude and does
   // not.
   void takeStep(const NodeStep& step) override;
-  // The first crossing, in step order (and x, y, z, then d, v, a within a step).
-  const std::optional<LimitCrossing>& crossing() const { return crossing_; }
+  // The first crossing, in step order (and d, v, a, then x, y, z within a step).
+  std::optional<LimitCrossing> crossing() const {
+    return crossings_.empty() ? std::nullopt : std::optional<LimitCrossing>(crossings_.front());
+  }
+  // The first crossing of each history that crossed, in that order.
+  const std::vector<LimitCrossing>& crossings() const { return crossings_; }
 
  private:
   std::int32_t node_;
   QuantityLimits limits_;
   std::vector<std::size_t> directions_;
-  std::optional<LimitCrossing> crossing_;
+  std::vector<LimitCrossing> crossings_;
+  std::array<std::array<bool, 3>, 3> crossed_{};  // by quantity, direction
 };
 
 }  // namespace qtv

@@ -2,9 +2,11 @@
 // What a plot shows, independent of how it is drawn: panels stacked from top to bottom, each
 // with its lines.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "outputs/limit_check.h"
 #include "outputs/peak_statistics.h"
 
 namespace qtv {
@@ -18,6 +20,9 @@ struct PlotLine {
   // Of a history over time: its figures over every step, also those a reduced line keeps no
   // point of.
   PeakStatistics statistics;
+  // The bound on |value| the history is held to, and where it first went beyond it.
+  std::optional<float> limit;
+  std::optional<LimitCrossing> crossing;
 };
 
 // A line of every point, unreduced: its count of values that are not finite and, when x is

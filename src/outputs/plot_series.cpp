@@ -18,8 +18,10 @@ namespace {
 constexpr std::size_t kBytesPerColumn = 16;  // two points of two floats
 constexpr std::size_t kMinColumns = 16;
 
+}  // namespace
+
 // Which column a step's time falls in.
-class Columns {
+class PlotSeries::Columns {
  public:
   Columns(double x0, double x1, std::size_t count)
       : x0_(x0), scale_(x1 > x0 ? static_cast<double>(count) / (x1 - x0) : 0), last_(count - 1) {}
@@ -32,6 +34,8 @@ class Columns {
   double x0_, scale_;
   std::size_t last_;
 };
+
+namespace {
 
 // One line being reduced, column after column.
 class LineReducer {
@@ -57,12 +61,12 @@ class LineReducer {
     }
   }
 
-  PlotLine take(std::string label) {
-    flush();
-    line_.label = std::move(label);
-    line_.x.shrink_to_fit();
-    line_.y.shrink_to_fit();
-    return std::move(line_);
+  // The line as far as it has been fed, its last column too; more may be added after.
+  PlotLine line(std::string label) const {
+    PlotLine line = line_;
+    appendColumn(line);
+    line.label = std::move(label);
+    return line;
   }
 
  private:
@@ -71,8 +75,13 @@ class LineReducer {
     std::uint64_t step;
   };
 
-  // The column's points in step order.
   void flush() {
+    appendColumn(line_);
+    low_ = high_ = notFinite_ = std::nullopt;
+  }
+
+  // The column's points in step order.
+  void appendColumn(PlotLine& line) const {
     std::optional<Point> points[] = {low_, high_, notFinite_};
     std::sort(std::begin(points), std::end(points), [](const auto& a, const auto& b) {
       return a && (!b || a->step < b->step);
@@ -80,11 +89,10 @@ class LineReducer {
     std::uint64_t lastStep = ~std::uint64_t{0};
     for (const auto& point : points) {
       if (!point || point->step == lastStep) continue;
-      line_.x.push_back(point->x);
-      line_.y.push_back(point->y);
+      line.x.push_back(point->x);
+      line.y.push_back(point->y);
       lastStep = point->step;
     }
-    low_ = high_ = notFinite_ = std::nullopt;
   }
 
   bool phasePlane_;
@@ -100,16 +108,19 @@ struct PanelKind {
   const char* title;
   const char* xLabel;
 };
+constexpr Quantity kLimitedQuantities[] = {Quantity::Displacement, Quantity::Velocity, Quantity::Acceleration};
 constexpr PanelKind kPanels[] = {{Quantity::Displacement, "displacement", "time (s)"},
                                  {Quantity::Velocity, "velocity", "time (s)"},
                                  {Quantity::Acceleration, "acceleration", "time (s)"},
                                  {Quantity::PhasePlane, "phase plane: velocity against displacement", "displacement"}};
 
+}  // namespace
+
 // The lines of one node: for every wanted panel, one per chosen direction.
-class NodePlotLines final : public NodeOutput {
+class PlotSeries::NodeLines final : public NodeOutput {
  public:
-  NodePlotLines(std::int32_t node, const ExtractionPlan& plan, const Columns& columns)
-      : node_(node), plan_(plan), columns_(columns) {
+  NodeLines(std::int32_t node, const ExtractionPlan& plan, const Columns& columns, const QuantityLimits& limits)
+      : node_(node), plan_(plan), columns_(columns), limits_(limits), limitCheck_(node, limits, plan.directions) {
     for (const PanelKind& panel : kPanels) {
       if (!plan.wants(panel.quantity)) continue;
       panels_.push_back(panel.quantity);
@@ -131,14 +142,22 @@ class NodePlotLines final : public NodeOutput {
         }
       }
     }
+    limitCheck_.takeStep(step);
   }
 
-  // Moves the node's lines of the panel into it.
-  void takeLines(std::size_t panelIndex, PlotPanel& panel) {
+  // Adds the node's lines of its panel number `panelIndex` (of `quantity`) to `panel`.
+  void addLines(std::size_t panelIndex, Quantity quantity, PlotPanel& panel) const {
     const std::size_t first = panelIndex * plan_.directions.size();
     for (std::size_t d = 0; d < plan_.directions.size(); ++d) {
-      panel.lines.push_back(lines_[first + d].take("node " + integerText(node_) + ' ' +
-                                                   directionLetter(static_cast<int>(plan_.directions[d]) + 1)));
+      const std::size_t direction = plan_.directions[d];
+      PlotLine& line = panel.lines.emplace_back(
+          lines_[first + d].line("node " + integerText(node_) + ' ' + directionLetter(static_cast<int>(direction) + 1)));
+      for (std::size_t q = 0; q < 3; ++q) {
+        if (kLimitedQuantities[q] == quantity) line.limit = limits_[q];
+      }
+      for (const LimitCrossing& crossing : limitCheck_.crossings()) {
+        if (kLimitedQuantities[crossing.quantity] == quantity && crossing.direction == direction) line.crossing = crossing;
+      }
     }
   }
 
@@ -148,31 +167,24 @@ class NodePlotLines final : public NodeOutput {
   const Columns& columns_;
   std::vector<Quantity> panels_;
   std::vector<LineReducer> lines_;  // panel after panel, direction after direction
+  QuantityLimits limits_;
+  LimitCheck limitCheck_;
 };
 
+namespace {
+
+// A whole pass's output: the series' sink of each node it opens.
 class PlotLinesOutput final : public PassOutput {
  public:
-  PlotLinesOutput(const ExtractionPlan& plan, const Columns& columns) : plan_(plan), columns_(columns) {}
+  explicit PlotLinesOutput(PlotSeries& series) : nodes_(series.chosenNodes()) {}
   std::size_t filesPerNode() const override { return 0; }
   NodeOutput& openNode(std::int32_t node, std::size_t) override {
-    return *nodes_.emplace_back(std::make_unique<NodePlotLines>(node, plan_, columns_));
-  }
-
-  PlotFigure figure() {
-    PlotFigure figure;
-    for (const PanelKind& kind : kPanels) {
-      if (!plan_.wants(kind.quantity)) continue;
-      PlotPanel& panel = figure.panels.emplace_back(
-          PlotPanel{kind.title, kind.xLabel, kind.quantity != Quantity::PhasePlane, {}});
-      for (const auto& node : nodes_) node->takeLines(figure.panels.size() - 1, panel);
-    }
-    return figure;
+    const auto chosen = std::find_if(nodes_.begin(), nodes_.end(), [&](const ChosenNode& c) { return c.node == node; });
+    return static_cast<NodeOutput&>(*chosen->sink);
   }
 
  private:
-  const ExtractionPlan& plan_;
-  const Columns& columns_;
-  std::vector<std::unique_ptr<NodePlotLines>> nodes_;
+  std::vector<ChosenNode> nodes_;
 };
 
 }  // namespace
@@ -182,15 +194,41 @@ std::size_t plotColumns(std::size_t wanted, std::size_t lines) {
   return std::max(std::min(wanted, affordable), kMinColumns);
 }
 
+PlotSeries::PlotSeries(const ExtractionPlan& plan, double time0, double time1, std::size_t columns,
+                       const QuantityLimits& limits)
+    : plan_(plan),
+      columns_(std::make_unique<Columns>(time0, time1, plotColumns(columns, plan.nodes.size() * plan.historiesPerNode()))),
+      limits_(limits) {
+  for (const std::int32_t node : plan_.nodes) nodes_.push_back(std::make_unique<NodeLines>(node, plan_, *columns_, limits_));
+}
+
+PlotSeries::~PlotSeries() = default;
+
+std::vector<ChosenNode> PlotSeries::chosenNodes() {
+  std::vector<ChosenNode> chosen;
+  for (std::size_t n = 0; n < nodes_.size(); ++n) chosen.push_back({plan_.nodes[n], nodes_[n].get()});
+  return chosen;
+}
+
+PlotFigure PlotSeries::figure() const {
+  PlotFigure figure;
+  for (const PanelKind& kind : kPanels) {
+    if (!plan_.wants(kind.quantity)) continue;
+    PlotPanel& panel = figure.panels.emplace_back(
+        PlotPanel{kind.title, kind.xLabel, kind.quantity != Quantity::PhasePlane, {}});
+    for (const auto& node : nodes_) node->addLines(figure.panels.size() - 1, kind.quantity, panel);
+  }
+  return figure;
+}
+
 PlotFigure readPlotFigure(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
                           const RunParameters& parameters, std::size_t columns, PassProgress* progress) {
   const ExtractionPlan plan(description, parameters);
-  const Columns cut(plan.window.stepTime(plan.window.firstStep()), parameters.tEnd,
-                    plotColumns(columns, plan.nodes.size() * plan.historiesPerNode()));
+  PlotSeries series(plan, plan.window.stepTime(plan.window.firstStep()), parameters.tEnd, columns);
   ResultsFiles results(files, workDirectory, description.dofPerNode);
-  PlotLinesOutput output(plan, cut);
+  PlotLinesOutput output(series);
   runPass(plan, results, output, {}, progress);
-  return output.figure();
+  return series.figure();
 }
 
 }  // namespace qtv

@@ -7,9 +7,13 @@
 // first and the last point of each column. Of the values that are not finite each column keeps
 // the first (the painter marks where they lie) and the line counts them all.
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "extraction/extraction_pass.h"
+#include "extraction/extraction_plan.h"
+#include "outputs/limit_check.h"
 #include "outputs/plot_figure.h"
 #include "extraction/run_parameters.h"
 #include "input/analysis_description.h"
@@ -23,6 +27,33 @@ inline constexpr std::size_t kPlotSeriesBytes = std::size_t{96} << 20;
 // The columns each line is cut into: `wanted` (the width of the picture, or more for zooming
 // in), fewer when that many columns of `lines` lines would exceed kPlotSeriesBytes, at least 16.
 std::size_t plotColumns(std::size_t wanted, std::size_t lines);
+
+// The reduced lines of a plan's histories, fed step by step by a whole pass or by a followed
+// run as the steps arrive, and the figure they make so far, taken at any time. The columns cut
+// the whole window from the start, so a growing run is cut as the complete one is.
+class PlotSeries {
+ public:
+  // Cuts time0..time1 into plotColumns(columns, ...) columns. With `limits`, each line of a
+  // limited quantity carries its limit and where it first went beyond it.
+  PlotSeries(const ExtractionPlan& plan, double time0, double time1, std::size_t columns,
+             const QuantityLimits& limits = {});
+  PlotSeries(const PlotSeries&) = delete;
+  PlotSeries& operator=(const PlotSeries&) = delete;
+  ~PlotSeries();
+
+  // The sink of each of the plan's nodes, in its order; they live as long as the series.
+  std::vector<ChosenNode> chosenNodes();
+  // Panels and lines as readPlotFigure gives them, of the steps taken so far.
+  PlotFigure figure() const;
+
+ private:
+  class Columns;
+  class NodeLines;
+  ExtractionPlan plan_;
+  std::unique_ptr<Columns> columns_;
+  QuantityLimits limits_;
+  std::vector<std::unique_ptr<NodeLines>> nodes_;
+};
 
 // One panel per wanted quantity in the order displacement, velocity, acceleration, phase plane
 // (velocity against displacement); in each, one line per chosen node (in the order of the

@@ -45,7 +45,8 @@ void keepToOneLine(QLabel* label) {
 }  // namespace
 
 HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, AnalysisDescription description,
-                             const std::optional<RunParameters>& choice, QWidget* parent)
+                             const std::optional<RunParameters>& choice, const FollowSource* follow,
+                             QWidget* parent)
     : QWidget(parent),
       files_(files),
       workDirectory_(std::move(workDirectory)),
@@ -63,7 +64,8 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
       progress_(new QProgressBar),
       progressText_(new QLabel),
       stopButton_(new QPushButton("Stop (Esc)")),
-      peakTable_(new QTableView) {
+      peakTable_(new QTableView),
+      follow_(follow) {
   setWindowTitle(QString::fromStdString("QTV view: " + workDirectory_));
   for (std::int32_t node = 1; node <= description_.nodeCount; ++node) {
     if (!description_.hasFreeDof(node)) continue;
@@ -110,6 +112,20 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   progressRow->addWidget(stopButton_);
   for (QWidget* part : std::initializer_list<QWidget*>{progress_, progressText_, stopButton_}) part->hide();
   peakTable_->setModel(&peaks_);
+  followStatus_ = new QLabel;
+  keepToOneLine(followStatus_);
+  followEnd_ = new QCheckBox("Follow the end (F)");
+  followEnd_->setShortcut(Qt::Key_F);
+  followEnd_->setToolTip("Keep the latest steps in view as they arrive, over the time span shown");
+  limitsExceeded_ = new QLabel;
+  limitsExceeded_->setStyleSheet("color: #c00000");
+  limitsExceeded_->setWordWrap(true);
+  auto* followRow = new QHBoxLayout;
+  followRow->addWidget(followStatus_, 1);
+  followRow->addWidget(followEnd_);
+  followStatus_->setVisible(follow_);
+  followEnd_->setVisible(follow_);
+  limitsExceeded_->hide();
   peakTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   peakTable_->verticalHeader()->hide();
   // Columns fitted to the first rows: measuring thousands would hold up the window.
@@ -120,6 +136,8 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   plotLayout->setContentsMargins(0, 0, 0, 0);
   plotLayout->addWidget(problem_);
   plotLayout->addLayout(progressRow);
+  plotLayout->addLayout(followRow);
+  plotLayout->addWidget(limitsExceeded_);
   plotLayout->addWidget(plot_, 1);
   plotLayout->addWidget(readout_);
   plotLayout->addWidget(gestureHint_);
@@ -158,6 +176,9 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   connect(csvButton, &QPushButton::clicked, this, &HistoryViewer::askForCsv);
   connect(stopButton_, &QPushButton::clicked, this, &HistoryViewer::stopReading);
   connect(&progressTimer_, &QTimer::timeout, this, &HistoryViewer::showProgress);
+  connect(followEnd_, &QCheckBox::toggled, this, &HistoryViewer::followEndToggled);
+  // Following, the time axis spans the whole window from the start.
+  if (follow_) plot_->setTimeSpan(std::pair<double, double>(tStart_, tEnd_));
   resize(1280, 800);
   plot_->setFocus();
   showChoice();
@@ -210,6 +231,7 @@ void HistoryViewer::showChoice() {
 }
 
 void HistoryViewer::startReading() {
+  if (follow_) return startFollowing();
   watched_ = std::make_unique<WatchedReading>(files_);
   readingProgress_ = std::make_unique<ReadingProgress>();
   reader_ = std::thread([this, &watched = *watched_, &progress = *readingProgress_, directory = workDirectory_,
@@ -266,6 +288,84 @@ void HistoryViewer::readingDone(ViewFigure view) {
   if (zoomed) plot_->setTimeRange(time0, time1);
   problem_->clear();
   fillPeakTable();
+}
+
+void HistoryViewer::startFollowing() {
+  watched_ = std::make_unique<WatchedReading>(files_);
+  reader_ = std::thread([this, &watched = *watched_, directory = workDirectory_, description = description_,
+                         parameters = choice()] {
+    followFigure(watched, directory, description, parameters, kViewerColumns, *follow_, [this](FollowFrame frame) {
+      const std::lock_guard lock(frameMutex_);
+      const bool waiting = pendingFrame_.has_value();
+      // A frame not shown yet gives way to the newer one, but not the figure the newer lacks.
+      if (waiting && !frame.figure) frame.figure = std::move(pendingFrame_->figure);
+      pendingFrame_ = std::move(frame);
+      if (!waiting) QMetaObject::invokeMethod(this, [this] { showFrame(); }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(this, [this] { followEnded(); }, Qt::QueuedConnection);
+  });
+  followStatus_->setText("Waiting for the results files");
+  stopButton_->show();
+}
+
+void HistoryViewer::showFrame() {
+  std::optional<FollowFrame> frame;
+  {
+    const std::lock_guard lock(frameMutex_);
+    frame.swap(pendingFrame_);
+  }
+  if (!frame) return;
+  if (!frame->problem.empty()) {
+    problem_->setText(QString::fromStdString(frame->problem));
+    return;
+  }
+  followStatus_->setText(QString::fromStdString(frame->status));
+  followStatus_->setToolTip(followStatus_->text());
+  if (!frame->figure) return;
+  timeReached_ = frame->timeReached;
+  const double time0 = plot_->timeFrom(), time1 = plot_->timeTo();
+  const bool shown = !plot_->figure().panels.empty();
+  plot_->setFigure(std::move(*frame->figure));
+  if (followEnd_->isChecked()) {
+    plot_->setTimeRange(timeReached_ - (time1 - time0), timeReached_);
+  } else if (shown) {
+    plot_->setTimeRange(time0, time1);
+  }
+  fillPeakTable();
+  QStringList crossed;
+  for (const auto& panel : plot_->figure().panels) {
+    for (const auto& line : panel.lines) {
+      if (line.crossing) crossed << QString::fromStdString("limit exceeded: " + limitExceededText(*line.crossing));
+    }
+  }
+  constexpr int kCrossingsSaid = 3;
+  if (crossed.size() > kCrossingsSaid) {
+    const auto more = crossed.size() - kCrossingsSaid;
+    crossed.erase(crossed.begin() + kCrossingsSaid, crossed.end());
+    crossed << QString("and %1 more (see the legends)").arg(more);
+  }
+  limitsExceeded_->setText(crossed.join('\n'));
+  limitsExceeded_->setVisible(!crossed.isEmpty());
+}
+
+void HistoryViewer::followEnded() {
+  reader_.join();
+  stopButton_->hide();
+  showFrame();
+  if (choiceWaiting_) {
+    choiceWaiting_ = false;
+    startReading();
+  } else if (watched_->stopped()) {
+    followStatus_->setText(followStatus_->text() + " - following stopped");
+  }
+}
+
+// Turned on over the whole window, it shows the latest tenth of it.
+void HistoryViewer::followEndToggled(bool on) {
+  if (!on) return;
+  const double span = plot_->timeTo() - plot_->timeFrom();
+  const bool whole = span >= static_cast<double>(tEnd_ - tStart_) * 0.999;
+  plot_->setTimeRange(timeReached_ - (whole ? span / 10 : span), timeReached_);
 }
 
 void HistoryViewer::fillPeakTable() {

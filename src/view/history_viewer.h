@@ -5,7 +5,9 @@
 // are toggled; the plot zooms and pans; a table lists the peaks of the lines shown; the view
 // exports to PNG, SVG or PDF and its lines to CSV. The results are read on a thread of their
 // own, with the share read shown in percent and a button (or Escape) that stops it; the plot
-// is drawn on a thread of its own too, so the window answers all along.
+// is drawn on a thread of its own too, so the window answers all along. Following a run, the
+// plot grows as the solver writes the steps, over the whole window from the start, with a
+// status line under it and a mode that keeps the latest steps in view.
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,6 +28,7 @@
 #include "extraction/run_parameters.h"
 #include "platform/file_system.h"
 #include "input/analysis_description.h"
+#include "view/followed_figure.h"
 #include "view/peak_table_model.h"
 #include "view/plot_view.h"
 #include "view/reading_progress.h"
@@ -37,9 +41,11 @@ class HistoryViewer : public QWidget {
   Q_OBJECT
  public:
   // Opens on `choice` (its nodes, quantities, directions and time window) when given, otherwise
-  // on the first node's displacement in the last direction over the whole record.
+  // on the first node's displacement in the last direction over the whole record. With
+  // `follow`, which must outlive the viewer, the run is followed as the solver writes it.
   HistoryViewer(FileSystem& files, std::string workDirectory, AnalysisDescription description,
-                const std::optional<RunParameters>& choice = std::nullopt, QWidget* parent = nullptr);
+                const std::optional<RunParameters>& choice = std::nullopt, const FollowSource* follow = nullptr,
+                QWidget* parent = nullptr);
   ~HistoryViewer() override;
 
   PlotView& plot() { return *plot_; }
@@ -58,8 +64,13 @@ class HistoryViewer : public QWidget {
   QLabel& status() { return *status_; }
   QPushButton& stopButton() { return *stopButton_; }
   QLabel& progressText() { return *progressText_; }
-  // True while the results are being read.
+  // True while the results are being read (or, following, until the run is complete).
   bool reading() const { return reader_.joinable(); }
+  // Following a run: the status line, the toggle that keeps the latest steps in view (key F),
+  // and the histories that went beyond their limits.
+  QLabel& followStatus() { return *followStatus_; }
+  QCheckBox& followEndBox() { return *followEnd_; }
+  QLabel& limitsExceeded() { return *limitsExceeded_; }
 
   // The view as shown, into a PNG, SVG or PDF file of the widget's size (".png" added to a name
   // without one of these endings), put in place as writePictureFile does. Returns the name
@@ -82,6 +93,11 @@ class HistoryViewer : public QWidget {
   void showChoice();
   void startReading();
   void readingDone(ViewFigure view);
+  void startFollowing();
+  // Shows the newest frame the follow handed over.
+  void showFrame();
+  void followEnded();
+  void followEndToggled(bool on);
   void stopReading();
   void showProgress();
   void fillPeakTable();
@@ -116,6 +132,14 @@ class HistoryViewer : public QWidget {
   std::unique_ptr<ReadingProgress> readingProgress_;
   std::thread reader_;
   bool choiceWaiting_ = false;
+  const FollowSource* follow_;
+  QLabel* followStatus_ = nullptr;
+  QCheckBox* followEnd_ = nullptr;
+  QLabel* limitsExceeded_ = nullptr;
+  float timeReached_ = 0;
+  // The newest frame not shown yet: a newer one replaces it, so frames never pile up.
+  std::mutex frameMutex_;
+  std::optional<FollowFrame> pendingFrame_;
 };
 
 }  // namespace qtv

@@ -36,10 +36,21 @@ QString peakText(float value, float time, bool withTime) {
   return QString::fromStdString(text);
 }
 
-// The legend's text of a line: its label, and how many of its points are not drawn.
+// The legend's text of a line: its label, how many of its points are not drawn, and when it
+// went beyond its limit.
 QString legendText(const PlotLine& line) {
   const std::uint64_t count = line.notFinite;
-  return QString::fromStdString(line.label + (count > 0 ? " (" + std::to_string(count) + " not finite)" : ""));
+  std::string text = line.label + (count > 0 ? " (" + std::to_string(count) + " not finite)" : "");
+  if (line.crossing) text += " (beyond limit at " + readableText(line.crossing->time) + " s)";
+  return QString::fromStdString(text);
+}
+
+// The colour of a limit, its lines and the marks where lines crossed it.
+const QColor kLimitColor(0xc00000);
+
+// The limit of a panel's lines: they share it, as they show one quantity.
+std::optional<float> limitOf(const PlotPanel& panel) {
+  return panel.lines.empty() ? std::nullopt : panel.lines.front().limit;
 }
 
 QFontMetricsF plotMetrics() { return QFontMetricsF(plotFont(12)); }
@@ -89,6 +100,7 @@ PanelRange rangeOf(const PlotPanel& panel, double x0, double x1) {
     }
   }
   if (!(y0 <= y1)) y0 = -1, y1 = 1;
+  if (const auto limit = limitOf(panel)) y0 = std::min<double>(y0, -*limit), y1 = std::max<double>(y1, *limit);
   const double margin = y1 > y0 ? (y1 - y0) / 20 : std::max(std::fabs(y0) / 20, 1e-30);
   if (!(x1 > x0)) x0 -= 0.5, x1 += 0.5;
   return {x0, x1, y0 - margin, y1 + margin};
@@ -264,6 +276,22 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
         const double top = area.top() + 5 * static_cast<double>(l);
         painter.drawLine(QPointF(column, top), QPointF(column, top + 4));
       }
+    }
+  }
+  // The limit at +-limit, dashed, and a ring where each line first went beyond it.
+  if (const auto limit = limitOf(panel); limit && panel.xIsTime) {
+    QPen pen(kLimitColor, 1, Qt::DashLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    for (const double bound : {-static_cast<double>(*limit), static_cast<double>(*limit)}) {
+      const double py = toPixel(0, bound).y();
+      painter.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
+    }
+    painter.setPen(QPen(kLimitColor, 2));
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& line : panel.lines) {
+      if (!line.crossing || !isFiniteValue(line.crossing->value)) continue;
+      painter.drawEllipse(toPixel(line.crossing->time, line.crossing->value), 6, 6);
     }
   }
   if (panel.xIsTime) {

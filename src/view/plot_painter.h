@@ -17,8 +17,8 @@ struct PanelRange {
 };
 
 // x over all finite x of the panel's lines; y over the finite values at finite x0 <= x <= x1,
-// widened by a twentieth on each side (a flat line gets a range around its value). Always
-// finite, whatever the values.
+// widened by a twentieth on each side (a flat line gets a range around its value); y takes in
+// +-limit of lines that have one. Always finite, whatever the values.
 PanelRange rangeOf(const PlotPanel& panel);
 PanelRange rangeOf(const PlotPanel& panel, double x0, double x1);
 
@@ -55,7 +55,9 @@ std::vector<PeakLabel> peakLabels(const PlotPanel& panel, const PanelRange& rang
 // data area, the peakLabels as dots with their values, and the legend beside the data. Only the
 // points whose x and y are finite are drawn; over time, a tick down from the top edge marks
 // where a line's value is not finite, and the legend counts each line's points that are not
-// drawn: "node 6 x (3 not finite)".
+// drawn: "node 6 x (3 not finite)". The lines' limit is drawn as dashed lines at +-limit, and a
+// ring marks where each line first went beyond it, as its legend says ("node 6 x (beyond
+// limit at 3.45 s)").
 void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, const PanelRange& range);
 
 // A panel that could not be read: its frame, its title and, inside, why.

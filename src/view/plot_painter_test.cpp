@@ -124,3 +124,60 @@ TEST_F(PlotPainter, OnlyTheLargestPeaksAreLabelledApart) {
 
 }  // namespace
 }  // namespace qtv
+
+namespace qtv {
+namespace {
+
+// A limit of 1.5 on sines of amplitude 1 and 2: dashed red lines at +-1.5 (the range takes
+// them in even without a line reaching them), a red ring where the line of amplitude 2 crossed,
+// and its legend saying when.
+TEST_F(PlotPainter, ALimitIsDrawnAtPlusAndMinusAndTheCrossingRinged) {
+  PlotPanel panel = sines(2);
+  for (auto& line : panel.lines) line.limit = 1.5f;
+  const std::size_t beyond = 14;  // the first step of line 1 above 1.5
+  ASSERT_GT(panel.lines[1].y[beyond], 1.5f);
+  ASSERT_LE(panel.lines[1].y[beyond - 1], 1.5f);
+  panel.lines[1].crossing = LimitCrossing{3, 0, 0, panel.lines[1].y[beyond], panel.lines[1].x[beyond], 1.5f};
+  PlotPanel within = sines(1);
+  within.lines[0].limit = 1.5f;
+  const PanelRange range = rangeOf(within);
+  EXPECT_LE(range.y0, -1.5);
+  EXPECT_GE(range.y1, 1.5);
+
+  const QRectF frame(0, 0, 900, 500);
+  QImage image(900, 500, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    drawPanel(painter, frame, panel, rangeOf(panel));
+  }
+  const QRectF area = dataArea(frame, legendWidth(panel));
+  const PanelRange shown = rangeOf(panel);
+  const auto rowOf = [&](double value) { return area.bottom() - (value - shown.y0) / (shown.y1 - shown.y0) * area.height(); };
+  const auto reddish = [&](int x, int y) {
+    const QColor c = image.pixelColor(x, y);
+    return c.red() > 150 && c.green() < 120 && c.blue() < 120;
+  };
+  // Along each limit row, red dashes across the width.
+  for (const double bound : {1.5, -1.5}) {
+    int red = 0;
+    const int y = static_cast<int>(std::round(rowOf(bound)));
+    for (int x = static_cast<int>(area.left()) + 2; x < static_cast<int>(area.right()) - 2; ++x) {
+      red += reddish(x, y) || reddish(x, y - 1) || reddish(x, y + 1);
+    }
+    EXPECT_GT(red, area.width() / 4) << bound;
+  }
+  // The ring: red 6 pixels left of the crossing point.
+  const double px = area.left() + (panel.lines[1].x[beyond] - shown.x0) / (shown.x1 - shown.x0) * area.width();
+  const int py = static_cast<int>(std::round(rowOf(panel.lines[1].y[beyond])));
+  bool ring = false;
+  for (int dx = -8; dx <= -4; ++dx) ring = ring || reddish(static_cast<int>(std::round(px)) + dx, py);
+  EXPECT_TRUE(ring);
+  const auto rows = legendRows(panel, area.height());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].toStdString(), "node 1 x");
+  EXPECT_EQ(rows[1].toStdString(), "node 2 x (beyond limit at 1.4 s)");
+}
+
+}  // namespace
+}  // namespace qtv

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "text/number_text.h"
 
@@ -40,6 +41,7 @@ void PlotView::setFigure(PlotFigure figure, std::vector<PanelFailure> failures) 
     wholeTime1_ = any ? std::max(wholeTime1_, range.x1) : range.x1;
     any = true;
   }
+  if (timeSpan_) std::tie(wholeTime0_, wholeTime1_) = *timeSpan_;
   showWholeRange();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outputs/plot_figure.h"
@@ -35,6 +36,10 @@ class PlotView : public QWidget {
   void setFigure(PlotFigure figure, std::vector<PanelFailure> failures = {});
   const PlotFigure& figure() const { return *scene_.figure; }
   const std::vector<PanelFailure>& failures() const { return scene_.failures; }
+
+  // The time axis spans time0 .. time1 whatever the figures hold (a run that is still growing
+  // keeps its axis); without, each figure's own range.
+  void setTimeSpan(std::optional<std::pair<double, double>> span) { timeSpan_ = span; }
 
   double timeFrom() const { return scene_.time0; }
   double timeTo() const { return scene_.time1; }
@@ -90,6 +95,7 @@ class PlotView : public QWidget {
   PlotScene scene_;
   // Of each panel of the figure, measured once: a legend counts every line's points.
   std::vector<double> legendWidths_;
+  std::optional<std::pair<double, double>> timeSpan_;
   double wholeTime0_ = 0, wholeTime1_ = 1;
   enum class Drag { None, Pan, Band } drag_ = Drag::None;
   QPoint dragStart_;

@@ -77,6 +77,12 @@ TEST(CommandLine, EveryErrorLineStartsWithTheProgramsNameAndWhatItConcerns) {
       {{"view", oddName, "--nodes", "2", "--quantities", "d,a", "--directions", "x"}, 1,
        "qtv: view: no display to open a window on; draw the histories into a file instead: qtv plot " + oddShown +
            " --nodes ... -o plot.png"},
+      // --follow takes the same choices and --limit as peaks --follow; --limit needs it.
+      {{"view", "--follow", oddName, "--nodes", "2", "--limit", "a=9.81"}, 1,
+       "qtv: view: no display to open a window on; draw the histories into a file instead: qtv plot " + oddShown +
+           " --nodes ... -o plot.png"},
+      {{"view", "--follow", work.path(), "--limit", "a=-1"}, 2, "qtv: --limit: '-1' is not a positive number"},
+      {{"view", work.path(), "--limit", "a=1"}, 2, "qtv: --limit requires --follow"},
       {{"view", oneDof.path(), "--directions", "z"}, 2,
        "qtv: --directions: z needs three degrees of freedom per node; this model has 1"},
       // A model with one degree of freedom per node has x only.

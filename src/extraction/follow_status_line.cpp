@@ -1,6 +1,8 @@
-#include "commands/follow_status_line.h"
+#include "extraction/follow_status_line.h"
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "text/number_text.h"
 
@@ -20,11 +22,21 @@ std::string followStatusText(const FollowStatus& status, std::string_view note) 
   if (status.complete) {
     text += ", complete";
   } else if (status.secondsSinceArrival >= kQuietSeconds) {
-    text += ", nothing for " + std::to_string(static_cast<std::int64_t>(status.secondsSinceArrival)) + " s";
+    text += ", nothing for " + std::to_string(static_cast<std::int64_t>(status.secondsSinceArrival)) + " s, since " +
+            clockTimeAgo(status.secondsSinceArrival);
   } else {
     text += status.stepsHeld == 0 ? ", waiting" : ", growing";
   }
   if (!note.empty()) text += ", " + std::string(note);
+  return text;
+}
+
+std::string clockTimeAgo(double secondsAgo) {
+  const auto then = std::chrono::system_clock::now() -
+                    std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(secondsAgo));
+  const std::time_t time = std::chrono::system_clock::to_time_t(then);
+  char text[16] = "?";
+  if (const std::tm* local = std::localtime(&time)) std::strftime(text, sizeof text, "%H:%M:%S", local);
   return text;
 }
 

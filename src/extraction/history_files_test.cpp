@@ -386,18 +386,21 @@ TEST(HistoryFileOnDiskTest, AReadOnlyOldFileIsReplacedAndStaysReadOnly) {
 }
 
 #ifdef _WIN32
-// A spreadsheet holds the file it shows open, sharing it for reading only: no rename can
-// replace it. Whichever of a node's files is held, the error names it and every old file of the
-// node stays, the files before it too; no temporary file is left.
+// A spreadsheet holds the file it shows open, sharing it for reading only; a command's output
+// redirected to a file shares everything: no rename can replace either. Whichever of a node's
+// files is held, the error names it and every old file of the node stays, the files before it
+// too; no temporary file is left.
 TEST(HistoryFileOnDiskTest, AFileAnotherProgramHoldsOpenKeepsAllOldFilesOfTheNode) {
   const Paths names{"3x.dep", "3x.vit", "3y.dep", "3y.vit"};
-  for (const std::string held : {"3x.vit", "3y.vit"}) {
+  const std::pair<std::string, DWORD> holders[] = {{"3x.vit", FILE_SHARE_READ},
+                                                   {"3y.vit", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}};
+  for (const auto& [held, sharing] : holders) {
     SCOPED_TRACE(held);
     test::TemporaryDirectory directory;
     test::MachineFileSystem files;
     for (const std::string& name : names) test::writeTextFile(directory.file(name), kOldText);
-    const HANDLE holder = ::CreateFileW(widePath(directory.file(held))->c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE holder = ::CreateFileW(widePath(directory.file(held))->c_str(), GENERIC_READ, sharing, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     const std::string message = fatalMessage([&] {
       std::vector<std::unique_ptr<HistoryFile>> nodeFiles;

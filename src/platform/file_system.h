@@ -59,8 +59,8 @@ class FileSystem : public FileReader {
   // file-creation mask.
   virtual std::uint32_t newFileMode() = 0;
   // Whether a rename could now replace the file `path` (0 too when there is none). Windows
-  // refuses while another program holds the file open without sharing its deletion, as a
-  // spreadsheet holds the file it shows (kFileInUse); POSIX never does.
+  // refuses while another program holds the file open, as a spreadsheet holds the file it
+  // shows (kFileInUse); POSIX never does.
   virtual FileError checkReplaceable(const std::string& path) = 0;
   // Replaces `to` (a file or a symbolic link, never what a link points to) by `from`.
   virtual FileError rename(const std::string& from, const std::string& to) = 0;

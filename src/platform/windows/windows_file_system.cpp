@@ -290,15 +290,14 @@ FileError WindowsFileSystem::createTemporaryFile(const std::string& pathPrefix, 
 // Windows has no permission bits: a new file is writable.
 std::uint32_t WindowsFileSystem::newFileMode() { return 0666; }
 
-// A rename replaces a file by opening it for deletion, which another program's handle that does
-// not share deletion forbids: the same open tells beforehand. The open shares everything, so
-// it conflicts with nothing else, and is closed at once.
+// A rename cannot replace a file that another program holds open, whether or not it shares the
+// file's deletion: an open for deletion that shares nothing fails then too, and tells it
+// beforehand. It is closed at once.
 FileError WindowsFileSystem::checkReplaceable(const std::string& path) {
   const auto wide = widePath(path);
   if (!wide) return EILSEQ;
-  const Handle opened(::CreateFileW(wide->c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                    nullptr));
+  const Handle opened(::CreateFileW(wide->c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (opened.valid() || ::GetLastError() == ERROR_FILE_NOT_FOUND) return 0;
   return lastError();
 }

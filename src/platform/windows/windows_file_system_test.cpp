@@ -222,7 +222,9 @@ TEST(WindowsFileSystem, AReadOnlyFileLeavesItsModeToTheNewOne) {
   EXPECT_EQ(status.mode, 0666u);
 }
 
-TEST(WindowsFileSystem, AFileHeldWithoutSharingItsDeletionCannotBeReplaced) {
+// Another program's handle keeps a rename from replacing the file even when it shares the
+// file's deletion (a command's output redirected to it does).
+TEST(WindowsFileSystem, AFileAnotherProgramHoldsOpenCannotBeReplaced) {
   ScratchFolder scratch;
   WindowsFileSystem files;
   const std::string path = scratch.path() + "\\12x.dep";
@@ -233,15 +235,21 @@ TEST(WindowsFileSystem, AFileHeldWithoutSharingItsDeletionCannotBeReplaced) {
   readOnly.mode = 0444;
   ASSERT_EQ(files.setModeAndOwner(path, readOnly), 0);
   EXPECT_EQ(files.checkReplaceable(path), 0);
-  // A reader that shares deletion (as this program reads its results files) is no obstacle.
   const DWORD sharings[] = {FILE_SHARE_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE};
   for (const DWORD sharing : sharings) {
     const HANDLE held = ::CreateFileW(widePath(path)->c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(files.checkReplaceable(path), (sharing & FILE_SHARE_DELETE) != 0 ? 0 : kFileInUse) << sharing;
+    EXPECT_EQ(files.checkReplaceable(path), kFileInUse) << sharing;
+    std::string temporary;
+    std::unique_ptr<WritableFile> file;
+    ASSERT_EQ(files.createTemporaryFile(path + ".", temporary, file), 0);
+    ASSERT_EQ(file->close(), 0);
+    EXPECT_NE(files.rename(temporary, path), 0) << sharing;
+    EXPECT_EQ(files.remove(temporary), 0);
     ::CloseHandle(held);
   }
+  EXPECT_EQ(files.checkReplaceable(path), 0);
 }
 
 // Ctrl-C in a console of the child's own (Wine gives it one without a display), so that it

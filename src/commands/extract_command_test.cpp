@@ -10,7 +10,7 @@
 
 #include "extraction/history_files.h"
 #include "faulty_file_system.h"
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "platform/program_end.h"
 #include "ui/scripted/scripted_platform.h"
 #include "scripted_run.h"
@@ -27,7 +27,7 @@ struct Extract {
   int run() { return run(files); }
   int run(FileSystem& fileSystem) { return runExtract(options, console, fileSystem, errors); }
   ExtractOptions options;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   RecordingConsole console;
   std::ostringstream errors;
 };

@@ -1,7 +1,6 @@
 #include "commands/info_command.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <bit>
 #include <filesystem>
@@ -10,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "text/fixed_text.h"
 #include "platform/program_end.h"
 #include "flush_to_zero_scope.h"
@@ -248,7 +247,7 @@ TEST(InfoCommand, JsonRealsThatAreNotFiniteAreNull) {
 
 TEST(InfoCommand, ReadsTheWorkDirectory) {
   const test::TemporaryDirectory directory;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   test::writeTextFile(directory.file("comdin.dat"),
       "3 1 0 0 1 0 0 0\r\n2 1\r\n0 0.02 4 0 0 0 0\r\n0 0 0 201\r\n0 0 0 0 0\r\n9*0\r\n75*0\r\n"
       "75*0\r\n10*0\r\n\r\n\r\n\r\n\r\n\r\n\r\nE\r\n");

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "platform/program_end.h"
 #include "ui/scripted/scripted_platform.h"
 #include "scripted_run.h"
@@ -52,7 +52,7 @@ struct Expected {
   int steps;
 };
 
-PosixFileSystem files;
+test::MachineFileSystem files;
 
 float timeOf(int step) { return static_cast<float>(step) * 0.1f; }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "extraction/node_sink.h"
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "work_directory_fixture.h"
 
 namespace qtv {
@@ -58,7 +58,7 @@ class FollowedRunTest : public testing::Test {
   test::CaseShape shape;  // 3 nodes, 3 dof, 6 steps
   test::WorkDirectoryFixture complete, growing;
   std::string u01, u2;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   double now = 0;
   const std::size_t u01Step = 3 * 96, u2Step = 3 * 48;
 };
@@ -108,7 +108,9 @@ TEST_F(FollowedRunTest, SaysWhyTheRunStartedOver) {
   const RestartCase cases[] = {
       {"truncated", [](FollowedRunTest& t) { std::filesystem::resize_file(t.growing.file("u01.unf"), 10); },
        "u01.unf shrank from 576 to 10 bytes"},
+#ifndef _WIN32  // Windows keeps the name of a file deleted while the run holds it open until it is closed
       {"removed", [](FollowedRunTest& t) { std::filesystem::remove(t.growing.file("u01.unf")); }, "u01.unf was removed"},
+#endif
       {"description replaced",
        [](FollowedRunTest& t) {
          t.growing.writeText("comdin.new", t.complete.readText("comdin.dat") + "\n");

@@ -123,6 +123,9 @@ bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles)
     if (exists && !old.isRegular && !old.isSymbolicLink) {
       file->fail("cannot put the new file in place", "it is not a regular file");
     }
+    if (exists) {
+      if (const FileError held = files.checkReplaceable(file->path_)) file->fail("cannot put the new file in place", held);
+    }
     FileStatus like;
     if (const FileError statusError = files.status(file->temporaryPath_, like)) {
       file->fail("cannot put the new file in place", statusError);

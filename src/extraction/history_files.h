@@ -80,8 +80,8 @@ class HistoryFile {
 // each node all or none as far as it can be foreseen. Every file is closed, and the new content
 // made durable (file by file when they are few, else with one sync of the file system); then,
 // node by node, every old path is checked before the node's first rename (a folder or anything
-// else that is no file or symbolic link in the way is an error that changes nothing of that
-// node); each new file gets the mode and, where permitted, the owner of the file it replaces
+// else that is no file or symbolic link in the way, or a file another program holds open so that
+// it cannot be replaced, is an error that changes nothing of that node); each new file gets the mode and, where permitted, the owner of the file it replaces
 // (a new file, or one that replaces a symbolic link, gets the mode of an ordinary new file); a
 // node's renames happen together, with termination signals held back; at the end the folder is
 // synced once. Files already in place are passed over. Throws FatalError naming the file (or

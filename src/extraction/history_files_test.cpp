@@ -1,17 +1,25 @@
 #include "extraction/history_files.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "faulty_file_system.h"
 #include "memory_file_system.h"
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "platform/program_end.h"
+#ifdef _WIN32
+#include "platform/windows/wide_text.h"
+#endif
 #include "text/number_text.h"
 #include "temporary_directory.h"
 
@@ -217,6 +225,9 @@ TEST_F(HistoryFileTest, ANodeWhoseFilesCannotAllBeWrittenKeepsItsOldFiles) {
       {"an old file that cannot be looked at", [](MemoryFileSystem&, FaultyFileSystem& f) {
          f.fail(FileCall::Status, 1, EACCES);
        }, "/w/3x.dep: cannot put the new file in place: Permission denied", {}},
+      {"an old file another program holds open", [](MemoryFileSystem&, FaultyFileSystem& f) {
+         f.fail(FileCall::CheckReplaceable, 3, kFileInUse);
+       }, "/w/3y.dep: cannot put the new file in place: the file is in use by another program", {}},
       // Only a failure of the renames themselves, which no check foresees, replaces part.
       {"a failing rename", [](MemoryFileSystem&, FaultyFileSystem& f) {
          f.fail(FileCall::Rename, 3, EIO);
@@ -325,11 +336,12 @@ TEST_F(HistoryFileTest, APathWithControlCharactersIsPrintedEscaped) {
             "/w/\\x1b]0;title\\x07/1x.dep: cannot create: No such file or directory");
 }
 
+#ifndef _WIN32  // Windows has no permission bits nor file-creation mask: read-only is all it keeps
 // On the machine's file system: the old file's mode, and a new file's from the file-creation
 // mask, though the temporary file was readable by its owner only.
 TEST(HistoryFileOnDiskTest, KeepsTheOldModeAndGivesANewFileTheUsualOne) {
   test::TemporaryDirectory directory;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   test::writeTextFile(directory.file("9x.dep"), kOldText);
   ASSERT_EQ(::chmod(directory.file("9x.dep").c_str(), 0604), 0);
   const mode_t previous = ::umask(022);
@@ -349,6 +361,64 @@ TEST(HistoryFileOnDiskTest, KeepsTheOldModeAndGivesANewFileTheUsualOne) {
   EXPECT_EQ(status.st_mode & 07777, 0644u);
   EXPECT_EQ(directory.entries(), (Paths{"9x.dep", "9y.dep"}));
 }
+#endif
+
+// The folder lets a read-only file be replaced, and the new file is read-only in its turn; on
+// Windows too, which by itself refuses to rename over a read-only file.
+TEST(HistoryFileOnDiskTest, AReadOnlyOldFileIsReplacedAndStaysReadOnly) {
+  namespace fs = std::filesystem;
+  test::TemporaryDirectory directory;
+  test::MachineFileSystem files;
+  const std::string path = directory.file("9x.dep");
+  test::writeTextFile(path, kOldText);
+  constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(path, kWrite, fs::perm_options::remove);
+  {
+    HistoryFile file(files, path);
+    writeNumbers(file, 1.5f, 12.5f);
+    HistoryFile* const nodeFiles[] = {&file};
+    putInPlace(nodeFiles);
+  }
+  EXPECT_EQ(test::readTextFile(path), kNewLine);
+  EXPECT_EQ(fs::status(path).permissions() & kWrite, fs::perms::none);
+  EXPECT_EQ(directory.entries(), (Paths{"9x.dep"}));
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+}
+
+#ifdef _WIN32
+// A spreadsheet holds the file it shows open, sharing it for reading only; a command's output
+// redirected to a file shares everything: no rename can replace either. Whichever of a node's
+// files is held, the error names it and every old file of the node stays, the files before it
+// too; no temporary file is left.
+TEST(HistoryFileOnDiskTest, AFileAnotherProgramHoldsOpenKeepsAllOldFilesOfTheNode) {
+  const Paths names{"3x.dep", "3x.vit", "3y.dep", "3y.vit"};
+  const std::pair<std::string, DWORD> holders[] = {{"3x.vit", FILE_SHARE_READ},
+                                                   {"3y.vit", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}};
+  for (const auto& [held, sharing] : holders) {
+    SCOPED_TRACE(held);
+    test::TemporaryDirectory directory;
+    test::MachineFileSystem files;
+    for (const std::string& name : names) test::writeTextFile(directory.file(name), kOldText);
+    const HANDLE holder = ::CreateFileW(widePath(directory.file(held))->c_str(), GENERIC_READ, sharing, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const std::string message = fatalMessage([&] {
+      std::vector<std::unique_ptr<HistoryFile>> nodeFiles;
+      std::vector<HistoryFile*> pointers;
+      for (const std::string& name : names) {
+        nodeFiles.push_back(std::make_unique<HistoryFile>(files, directory.file(name)));
+        pointers.push_back(nodeFiles.back().get());
+        writeNumbers(*nodeFiles.back(), 1.5f, 12.5f);
+      }
+      putInPlace(pointers);
+    });
+    ::CloseHandle(holder);
+    EXPECT_EQ(message, directory.file(held) + ": cannot put the new file in place: the file is in use by another program");
+    for (const std::string& name : names) EXPECT_EQ(test::readTextFile(directory.file(name)), kOldText) << name;
+    EXPECT_EQ(directory.entries(), names);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace qtv

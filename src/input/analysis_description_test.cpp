@@ -1,8 +1,9 @@
 #include "input/analysis_description.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -299,9 +300,12 @@ TEST(AnalysisDescription, TimeStepMustBePositive) {
 }
 
 // A node count is only a number: a model of two thousand million nodes whose file names three
-// of them costs three rows, here within an address space of 600 MB.
+// of them costs three rows, here within an address space of 600 MB (a limit Windows has no call
+// for, so the test is POSIX's alone).
 TEST(AnalysisDescription, AHugeNodeCountCostsOnlyTheLinesOfTheFile) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no limit on a process's address space";
+#elif defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
   rlimit saved{};

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "temporary_directory.h"
 
 namespace qtv {
@@ -22,7 +22,7 @@ AnalysisDescription fiveNodes(std::int32_t stepCount = 10) {
 }
 
 TEST(ResultsExtent, MeasuresEachFileInWholeSteps) {
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   const test::TemporaryDirectory work;
   const struct {
     std::size_t u01Bytes, u2Bytes;
@@ -48,7 +48,7 @@ TEST(ResultsExtent, MeasuresEachFileInWholeSteps) {
 }
 
 TEST(ResultsExtent, MissingOrUnmeasurableFilesAreSaidSo) {
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   const test::TemporaryDirectory work;
   std::filesystem::create_directory(work.file("u2.unf"));
   const auto extents = measureResultsFiles(files, work.path(), fiveNodes());

@@ -1,20 +1,23 @@
 #include "input/results_files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "results_files_fixture.h"
 #include "faulty_file_system.h"
 #include "memory_file_system.h"
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "platform/program_end.h"
 
 namespace qtv {
@@ -48,7 +51,7 @@ class ReadRecordTest : public ::testing::TestWithParam<RecordCase> {};
 TEST_P(ReadRecordTest, ReadsTheWordsOfTheNodeAtTheStep) {
   const RecordCase c = GetParam();
   TemporaryDirectory directory;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   const std::string path = directory.file("results.unf");
   writeResultsFile(path, 4, 12, c.wordsPerRecord);
   ResultsFile file(files, path, 4 * static_cast<std::uint64_t>(c.wordsPerRecord));
@@ -86,10 +89,10 @@ class MissingRecordTest : public ::testing::TestWithParam<MissingRecordCase> {};
 TEST_P(MissingRecordTest, IsKnownFromTheSizeAndAFatalErrorNamingTheFile) {
   const MissingRecordCase c = GetParam();
   TemporaryDirectory directory;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   const std::string path = directory.file("u01.unf");
   writeResultsFile(path, 4, (c.fileBytes + 95) / 96, 24);
-  ASSERT_EQ(::truncate(path.c_str(), c.fileBytes), 0);
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(c.fileBytes));
   const ResultsFile file(files, path, 96);
   EXPECT_EQ(file.lastStepOf(c.node, 4), c.lastStep);
   EXPECT_EQ(fatalMessage([&] { file.failToRead(c.step, c.node, 4); }), path + ": " + c.message);
@@ -121,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "of the file (file holds 12 records)"}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
 
+#ifndef _WIN32  // Windows makes a file sparse only when asked, and would fill 480 GB
 // Record 5 000 000 007 lies beyond 2^32: in 32-bit arithmetic it would wrap round to another
 // node's record (or below 1). A sparse file makes it addressable without using the disk.
 TEST(ResultsFileTest, ReadsARecordNumberBeyond32Bits) {
@@ -140,7 +144,7 @@ TEST(ResultsFileTest, ReadsARecordNumberBeyond32Bits) {
   ASSERT_EQ(::ftruncate(descriptor, record * 96), 0);
   ::close(descriptor);
 
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   ResultsFile file(files, path, 96);
   EXPECT_EQ(readWords(file, step, node, nodeCount, 6), std::vector<float>(written.begin(), written.end()));
   EXPECT_EQ(file.lastStepOf(node, nodeCount), step);
@@ -150,10 +154,11 @@ TEST(ResultsFileTest, ReadsARecordNumberBeyond32Bits) {
                 ": the record of node 8 at step 50000 lies beyond the end of the file "
                 "(record 5000000008, file holds 5000000007 records)");
 }
+#endif
 
 TEST(ResultsFileTest, AMissingFileIsAFatalErrorNamingIt) {
   TemporaryDirectory directory;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   const std::string path = directory.file("u01.unf");
   EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, path, 96); }),
             path + ": cannot open: No such file or directory");
@@ -161,14 +166,16 @@ TEST(ResultsFileTest, AMissingFileIsAFatalErrorNamingIt) {
             directory.path() + ": cannot open: not a regular file");
 }
 
+#ifndef _WIN32  // Windows keeps its pipes out of folders; its devices are refused in windows_file_system_test
 // A FIFO would block a plain open or read for ever; it is refused at once.
 TEST(ResultsFileTest, AFifoIsRefusedWithoutWaiting) {
   TemporaryDirectory directory;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   const std::string path = directory.file("u2.unf");
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, path, 48); }), path + ": cannot open: not a regular file");
 }
+#endif
 
 // A file that shrinks after it was opened, or a disk that fails, ends the run with the reason.
 TEST(ResultsFileTest, ABlockThatCannotBeReadIsAFatalErrorNamingTheFile) {
@@ -192,7 +199,7 @@ TEST(ResultsFileTest, ABlockThatCannotBeReadIsAFatalErrorNamingTheFile) {
 
 TEST(ResultsFilesTest, OpensU01FirstThenU2) {
   TemporaryDirectory directory;
-  PosixFileSystem fileSystem;
+  test::MachineFileSystem fileSystem;
   EXPECT_EQ(fatalMessage([&] { ResultsFiles files(fileSystem, directory.path(), 3); }),
             directory.file("u01.unf") + ": cannot open: No such file or directory");
   writeResultsFile(directory.file("u01.unf"), 4, 12, 24);
@@ -205,7 +212,7 @@ TEST(ResultsFilesTest, RecordLengthsFollowTheDegreesOfFreedom) {
   TemporaryDirectory directory;
   writeResultsFile(directory.file("u01.unf"), 4, 12, 16);
   writeResultsFile(directory.file("u2.unf"), 4, 12, 8, -1.0f);
-  PosixFileSystem fileSystem;
+  test::MachineFileSystem fileSystem;
   ResultsFiles files(fileSystem, directory.path() + "/", 2);
   EXPECT_EQ(files.displacementsAndVelocities.path(), directory.file("u01.unf"));
   EXPECT_EQ(files.accelerations.path(), directory.file("u2.unf"));

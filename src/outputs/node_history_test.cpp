@@ -13,7 +13,7 @@
 #include "extraction/history_files.h"
 #include "results_files_fixture.h"
 #include "faulty_file_system.h"
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "platform/program_end.h"
 #include "text/number_text.h"
 
@@ -86,7 +86,7 @@ class NodeHistoryTest : public ::testing::Test {
 
 
   TemporaryDirectory directory;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   AnalysisDescription description;
   RunParameters parameters;
   RecordingConsole console;
@@ -442,7 +442,7 @@ class ManyNodesTest : public ::testing::TestWithParam<RunCase> {
   }
 
   TemporaryDirectory directory;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   AnalysisDescription description;
   RunParameters parameters;
   RecordingConsole console;
@@ -472,6 +472,10 @@ TEST_P(ManyNodesTest, WritesWhatNodeByNodeExtractionWrites) {
 // last step (and of every later node): the nodes before it are complete, that node's console
 // lines come, then the error of its missing record; no other file changes.
 TEST_P(ManyNodesTest, AShortResultsFileEndsTheRunWhereNodeByNodeExtractionEnds) {
+#ifdef _WIN32
+  GTEST_SKIP() << "two cut files times every node cost a minute under Wine; the Windows file system's part of "
+                  "the run is WritesWhatNodeByNodeExtractionWrites";
+#endif
   const RunCase& c = GetParam();
   const NodeByNode all = nodeByNode(directory.path(), description, parameters, c.nodes.size());
   std::int64_t lastStep = static_cast<std::int64_t>(c.tStart / c.DT);

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "input/analysis_description.h"
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "work_directory_fixture.h"
 
 namespace qtv {
@@ -50,7 +50,7 @@ class PlotSeriesTest : public ::testing::Test {
   }
 
   WorkDirectoryFixture work;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   RunParameters parameters;
 };
 

@@ -10,7 +10,7 @@
 
 #include "outputs/node_history.h"
 #include "extraction/node_outputs.h"
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "platform/program_end.h"
 #include "results_files_fixture.h"
 #include "ui/scripted/scripted_platform.h"
@@ -87,7 +87,7 @@ class RunPassTest : public ::testing::Test {
   }
 
   TemporaryDirectory directory;
-  PosixFileSystem files;
+  test::MachineFileSystem files;
   AnalysisDescription description;
   RunParameters parameters;
 };

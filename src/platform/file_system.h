@@ -58,6 +58,10 @@ class FileSystem : public FileReader {
   // The permission bits a file created by an ordinary open gets: 0666 less the process's
   // file-creation mask.
   virtual std::uint32_t newFileMode() = 0;
+  // Whether a rename could now replace the file `path` (0 too when there is none). Windows
+  // refuses while another program holds the file open, as a spreadsheet holds the file it
+  // shows (kFileInUse); POSIX never does.
+  virtual FileError checkReplaceable(const std::string& path) = 0;
   // Replaces `to` (a file or a symbolic link, never what a link points to) by `from`.
   virtual FileError rename(const std::string& from, const std::string& to) = 0;
   // Renames each pair (from, to) in turn as rename() does, with the termination signals held

@@ -26,6 +26,7 @@ class WatchedReading final : public FileSystem {
     return target_.createTemporaryFile(pathPrefix, path, file);
   }
   std::uint32_t newFileMode() override { return target_.newFileMode(); }
+  FileError checkReplaceable(const std::string& path) override { return target_.checkReplaceable(path); }
   FileError rename(const std::string& from, const std::string& to) override { return target_.rename(from, to); }
   FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames,
                            std::size_t& renamed) override {

@@ -165,7 +165,7 @@ TEST_F(HistoryViewerFollowTest, TheLinesGrowAsTheStepsArriveAndEndComplete) {
   EXPECT_EQ(last.lines[0].back().first, 1.5f);
   EXPECT_EQ(last.status.rfind("step 151 of 151, t = 1.5 of 1.5 s, ", 0), 0u) << last.status;
   EXPECT_NE(last.status.find(", complete"), std::string::npos) << last.status;
-  EXPECT_EQ(viewer->peakTable().rowCount(), 4);
+  EXPECT_EQ(viewer->peakTable().model()->rowCount(), 4);
 }
 
 TEST_F(HistoryViewerFollowTest, ARestartIsSaidAndThePlotStartsOver) {

@@ -111,6 +111,11 @@ FileError FaultyFileSystem::createTemporaryFile(const std::string& pathPrefix, s
   return 0;
 }
 
+FileError FaultyFileSystem::checkReplaceable(const std::string& path) {
+  if (const FileError error = injected(FileCall::CheckReplaceable)) return error;
+  return target_.checkReplaceable(path);
+}
+
 FileError FaultyFileSystem::rename(const std::string& from, const std::string& to) {
   record("rename " + from + " " + to);
   if (const FileError error = injected(FileCall::Rename)) return error;

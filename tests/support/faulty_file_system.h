@@ -20,6 +20,7 @@ enum class FileCall {
   Append,
   Sync,
   Close,
+  CheckReplaceable,
   Rename,
   Remove,
   SetModeAndOwner,
@@ -53,6 +54,7 @@ class FaultyFileSystem final : public FileSystem {
   FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
                                 std::unique_ptr<WritableFile>& file) override;
   std::uint32_t newFileMode() override { return target_.newFileMode(); }
+  FileError checkReplaceable(const std::string& path) override;
   FileError rename(const std::string& from, const std::string& to) override;
   // One rename() after the other, each counted, logged and open to a fault; the log shows
   // the group between "rename together" and "end together".

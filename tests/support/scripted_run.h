@@ -1,12 +1,13 @@
 #pragma once
 // A whole platform without a user, on the machine's file system: the scripted backends with the
-// POSIX file system, for tests that run whole sequences in-process.
+// POSIX file system (the Windows one in the Windows build), for tests that run whole sequences
+// in-process.
 #include <memory>
 #include <vector>
 
 #include "dialog/node_selection.h"
 #include "platform/platform.h"
-#include "platform/posix/posix_file_system.h"
+#include "machine_file_system.h"
 #include "ui/scripted/scripted_dialog.h"
 #include "ui/scripted/scripted_platform.h"
 
@@ -24,7 +25,7 @@ struct ScriptedPlatform {
   ScriptedFileOpenBox fileOpenBox;
   ScriptedMessageBox messageBox;
   ScriptedDialog dialog;
-  PosixFileSystem files{};
+  test::MachineFileSystem files{};
 
   Platform platform() { return Platform{console, fileOpenBox, messageBox, dialog, files}; }
 };

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/windows/delete_file.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -24,7 +25,7 @@ std::map<std::string, std::wstring>& registry() {
 BOOL WINAPI removeTemporaries(DWORD) {
   // The lock is kept: nothing may change the files any more while the process ends.
   registryLock().lock();
-  for (const auto& [path, wide] : registry()) ::DeleteFileW(wide.c_str());
+  for (const auto& [path, wide] : registry()) deleteFile(wide);
   registry().clear();
   return FALSE;  // the next handler, in the end the system's, ends the process
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/windows/console_close_cleanup.h"
+#include "platform/windows/delete_file.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -203,19 +204,32 @@ std::optional<std::string> WindowsFileSystem::currentDirectory() {
   return utf8Text(buffer);
 }
 
+// Through a handle opened for the attributes only, which no other program's sharing forbids: it
+// tells which file this is and when it last changed, as lstat does, so a results file replaced
+// by another or rewritten at its size is seen.
 FileError WindowsFileSystem::status(const std::string& path, FileStatus& result) {
   const auto wide = widePath(path);
   if (!wide) return EILSEQ;
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return lastError();
+  // A reparse point (a symbolic link or a junction) is opened and reported as itself.
+  const Handle opened(::CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!opened.valid()) return lastError();
+  BY_HANDLE_FILE_INFORMATION data{};
+  if (!::GetFileInformationByHandle(opened.get(), &data)) return lastError();
   const DWORD attributes = data.dwFileAttributes;
   result = FileStatus{};
-  // A reparse point (a symbolic link or a junction) is reported as itself, as lstat does.
   result.isSymbolicLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   result.isDirectory = !result.isSymbolicLink && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   result.isRegular = !result.isSymbolicLink && !result.isDirectory;
   result.mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
   result.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  result.identity = (std::uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow;
+  // 100-nanosecond ticks since 1601, counted from 1970 as POSIX counts.
+  constexpr std::int64_t kTicksFrom1601To1970 = 116444736000000000;
+  const auto ticks = static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                               data.ftLastWriteTime.dwLowDateTime);
+  result.modifiedNanoseconds = (ticks - kTicksFrom1601To1970) * 100;
   return 0;
 }
 
@@ -257,8 +271,10 @@ FileError WindowsFileSystem::createTemporaryFile(const std::string& pathPrefix, 
     const auto wide = widePath(name);
     if (!wide) return EILSEQ;
     // CREATE_NEW fails when the name is taken; readers may look at the file, nobody may write it.
-    Handle created(::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Its deletion is shared, so that Ctrl-C or the closing of the console removes it while it
+    // is still being written (the name goes at once, the file when the process ends).
+    Handle created(::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!created.valid()) {
       if (::GetLastError() == ERROR_FILE_EXISTS) continue;
       return lastError();
@@ -274,6 +290,18 @@ FileError WindowsFileSystem::createTemporaryFile(const std::string& pathPrefix, 
 // Windows has no permission bits: a new file is writable.
 std::uint32_t WindowsFileSystem::newFileMode() { return 0666; }
 
+// A rename cannot replace a file that another program holds open, whether or not it shares the
+// file's deletion: an open for deletion that shares nothing fails then too, and tells it
+// beforehand. It is closed at once.
+FileError WindowsFileSystem::checkReplaceable(const std::string& path) {
+  const auto wide = widePath(path);
+  if (!wide) return EILSEQ;
+  const Handle opened(::CreateFileW(wide->c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (opened.valid() || ::GetLastError() == ERROR_FILE_NOT_FOUND) return 0;
+  return lastError();
+}
+
 FileError WindowsFileSystem::rename(const std::string& from, const std::string& to) {
   std::size_t renamed = 0;
   const std::pair<std::string, std::string> one[] = {{from, to}};
@@ -288,10 +316,21 @@ FileError WindowsFileSystem::renameTogether(std::span<const std::pair<std::strin
     const auto wideFrom = widePath(from);
     const auto wideTo = widePath(to);
     if (!wideFrom || !wideTo) return EILSEQ;
+    // Windows refuses to replace a read-only file, which POSIX replaces as any other (its mode
+    // passed to the new file beforehand, setModeAndOwner): the old file loses the attribute for
+    // the rename, and gets it back when the rename fails.
+    const DWORD oldAttributes = ::GetFileAttributesW(wideTo->c_str());
+    const bool readOnly = oldAttributes != INVALID_FILE_ATTRIBUTES &&
+                          (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY;
+    if (readOnly && !::SetFileAttributesW(wideTo->c_str(), oldAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+      return lastError();
+    }
     // One step that either leaves the old file or puts the new one in its place; WRITE_THROUGH
     // returns once the change is on the disk.
     if (!::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return lastError();
+      const FileError error = lastError();
+      if (readOnly) ::SetFileAttributesW(wideTo->c_str(), oldAttributes);
+      return error;
     }
     forgetTemporaryFile(hold, from);
   }
@@ -302,7 +341,7 @@ FileError WindowsFileSystem::remove(const std::string& path) {
   const auto wide = widePath(path);
   if (!wide) return EILSEQ;
   const TerminationHold hold;
-  if (!::DeleteFileW(wide->c_str())) return lastError();
+  if (!deleteFile(*wide)) return lastError();
   forgetTemporaryFile(hold, path);
   return 0;
 }

@@ -17,6 +17,7 @@ class WindowsFileSystem final : public FileSystem {
   FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
                                 std::unique_ptr<WritableFile>& file) override;
   std::uint32_t newFileMode() override;
+  FileError checkReplaceable(const std::string& path) override;
   FileError rename(const std::string& from, const std::string& to) override;
   FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames,
                            std::size_t& renamed) override;

@@ -1,12 +1,15 @@
 // The Windows file system on a real disk (under Wine in the cross-build's tests): paths beyond
-// ASCII and beyond the classic length limit, reads at offsets, the safe replacement of a file
-// and a file another program holds open.
+// ASCII and beyond the classic length limit, reads at offsets, the safe replacement of a file,
+// a file another program holds open, read-only files, and the temporary files that Ctrl-C
+// removes.
 #include "platform/windows/windows_file_system.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/windows/wide_text.h"
 
@@ -102,6 +105,24 @@ TEST(WindowsFileSystem, WritesReadsAndReplacesInAFolderWithRomanianLetters) {
   EXPECT_EQ(files.status(folder + "\\none.dep", status), ENOENT);
 }
 
+// What tells a follower of a growing run that a results file was replaced by another.
+TEST(WindowsFileSystem, TellsWhichFileAPathNamesAndWhenItLastChanged) {
+  ScratchFolder scratch;
+  WindowsFileSystem files;
+  const std::string path = scratch.path() + "\\u01.unf";
+  writeFile(files, path, "old");
+  FileStatus before;
+  ASSERT_EQ(files.status(path, before), 0);
+  writeFile(files, path, "new");
+  FileStatus after;
+  ASSERT_EQ(files.status(path, after), 0);
+  EXPECT_NE(before.identity, 0u);
+  EXPECT_NE(after.identity, before.identity);
+  EXPECT_EQ(after.size, before.size);
+  constexpr std::int64_t kYear2020 = std::int64_t{1577836800} * 1'000'000'000;
+  EXPECT_GT(before.modifiedNanoseconds, kYear2020);
+}
+
 TEST(WindowsFileSystem, ReadsAtOffsetsAndStopsWhereTheFileEnds) {
   ScratchFolder scratch;
   WindowsFileSystem files;
@@ -173,6 +194,8 @@ TEST(WindowsFileSystem, AFileHeldOpenByAnotherProgramIsReportedAndKept) {
   EXPECT_EQ(fileErrorText(kFileInUse), "the file is in use by another program");
 }
 
+// POSIX renames over and removes a read-only file as any other (the folder decides); so does
+// this file system, and a failed rename leaves the old file read-only.
 TEST(WindowsFileSystem, AReadOnlyFileLeavesItsModeToTheNewOne) {
   ScratchFolder scratch;
   WindowsFileSystem files;
@@ -184,10 +207,79 @@ TEST(WindowsFileSystem, AReadOnlyFileLeavesItsModeToTheNewOne) {
   FileStatus status;
   ASSERT_EQ(files.status(path, status), 0);
   EXPECT_EQ(status.mode, 0444u);
+  EXPECT_EQ(files.rename(scratch.path() + "\\missing", path), ENOENT);
+  ASSERT_EQ(files.status(path, status), 0);
+  EXPECT_EQ(status.mode, 0444u);
+  writeFile(files, path, "new\r\n");
+  EXPECT_EQ(readFile(files, path), "new\r\n");
+  ASSERT_EQ(files.setModeAndOwner(path, readOnly), 0);
+  EXPECT_EQ(files.remove(path), 0);
+  EXPECT_FALSE(files.exists(path));
+  writeFile(files, path, "x");
   readOnly.mode = 0644;
   ASSERT_EQ(files.setModeAndOwner(path, readOnly), 0);
   ASSERT_EQ(files.status(path, status), 0);
   EXPECT_EQ(status.mode, 0666u);
+}
+
+// Another program's handle keeps a rename from replacing the file even when it shares the
+// file's deletion (a command's output redirected to it does).
+TEST(WindowsFileSystem, AFileAnotherProgramHoldsOpenCannotBeReplaced) {
+  ScratchFolder scratch;
+  WindowsFileSystem files;
+  const std::string path = scratch.path() + "\\12x.dep";
+  EXPECT_EQ(files.checkReplaceable(path), 0);  // nothing to replace
+  writeFile(files, path, "old\r\n");
+  EXPECT_EQ(files.checkReplaceable(path), 0);
+  FileStatus readOnly;
+  readOnly.mode = 0444;
+  ASSERT_EQ(files.setModeAndOwner(path, readOnly), 0);
+  EXPECT_EQ(files.checkReplaceable(path), 0);
+  const DWORD sharings[] = {FILE_SHARE_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE};
+  for (const DWORD sharing : sharings) {
+    const HANDLE held = ::CreateFileW(widePath(path)->c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(files.checkReplaceable(path), kFileInUse) << sharing;
+    std::string temporary;
+    std::unique_ptr<WritableFile> file;
+    ASSERT_EQ(files.createTemporaryFile(path + ".", temporary, file), 0);
+    ASSERT_EQ(file->close(), 0);
+    EXPECT_NE(files.rename(temporary, path), 0) << sharing;
+    EXPECT_EQ(files.remove(temporary), 0);
+    ::CloseHandle(held);
+  }
+  EXPECT_EQ(files.checkReplaceable(path), 0);
+}
+
+// Ctrl-C in a console of the child's own (Wine gives it one without a display), so that it
+// reaches the child and not this process. Ctrl-Break and the closing of the console run the
+// same handler; Wine sends neither to a console without a window.
+TEST(ConsoleEvents, CtrlCRemovesTheTemporaryFilesAndKeepsTheRenamedOnes) {
+  wchar_t self[MAX_PATH + 1];
+  const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+  ASSERT_GT(length, 0u);
+  const std::wstring child = std::filesystem::path(std::wstring(self, length)).parent_path() / L"console_event_child.exe";
+  ScratchFolder scratch;
+  std::wstring commandLine = L"\"" + child + L"\" \"" + *wideText(scratch.path()) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(::CreateProcessW(child.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                               nullptr, &startup, &process))
+      << ::GetLastError();
+  ASSERT_EQ(::WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+  DWORD status = 0;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  // Windows ends the process with STATUS_CONTROL_C_EXIT, Wine with 0.
+  EXPECT_TRUE(status == STATUS_CONTROL_C_EXIT || status == 0) << status;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(*wideText(scratch.path()))) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"2x.dep"});
 }
 
 }  // namespace

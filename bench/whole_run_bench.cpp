@@ -5,7 +5,7 @@
 // cheapest way a program can (the write-out of all files started together, each file synced and
 // renamed, the folder synced once), as qtv must; optionally against a baseline qtv (an earlier
 // build), each with its ratios to both floors. Each figure of these comparisons is the median
-// of three rounds taken in turn; the 100,000-node run is timed once. The file system the case lies on is named first: the cost of a sync and of replacing a
+// of five rounds taken in turn; the 100,000-node run is timed once. The file system the case lies on is named first: the cost of a sync and of replacing a
 // file depends on it (its journal, its discard option).
 //
 //   whole_run_bench QTV MAKECASE FOLDER [BASELINE_QTV]
@@ -166,6 +166,15 @@ std::vector<std::pair<std::string, std::uintmax_t>> historyFilesIn(const std::st
   return files;
 }
 
+// Makes files durable, as a run that ended long ago has left them.
+void makeDurable(const std::vector<std::pair<std::string, std::uintmax_t>>& files) {
+  for (const auto& [path, size] : files) {
+    const int descriptor = open(path.c_str(), O_RDONLY);
+    if (descriptor < 0 || fdatasync(descriptor) != 0) std::exit(1);
+    close(descriptor);
+  }
+}
+
 void removeHistoryFiles(const std::string& folder) {
   for (const auto& [path, size] : historyFilesIn(folder)) fs::remove(path);
 }
@@ -184,7 +193,7 @@ struct Run {
 
 // Rounds of every measurement of a comparison, taken in turn so that a slow spell of the machine
 // falls on all of them alike; each reports its median round.
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // The measurement of each action with the median wall time over kRounds rounds; the actions
 // are run in turn within a round, each after `prepare`.
@@ -350,7 +359,12 @@ int main(int argc, char** argv) {
                                                         [&] { return floorOf(history, true); },
                                                         [&] { return extract(qtv, run); }};
       if (baseline) actions.push_back([&] { return extract(*baseline, run); });
-      const auto taken = medians(state.prepare, actions);
+      // Every action replaces history files an earlier run made durable, as a user's second run
+      // does. Left as the plain floor writes them they would be pages without blocks on the
+      // disk yet, free to discard; freeing a durable file's blocks is a good part of replacing
+      // it (more so on a file system that discards freed blocks).
+      floorOf(history, true);
+      const auto taken = medians([&] { state.prepare(); makeDurable(historyFilesIn(folder)); }, actions);
       const Measurement& floor = taken[0];
       const Measurement& durableFloor = taken[1];
       const Measurement& now = taken[2];
@@ -384,7 +398,8 @@ int main(int argc, char** argv) {
                                                           [&] { return floorOf(history, true); },
                                                           [&] { return extract(qtv, run); }};
         if (baseline && withBaseline) actions.push_back([&] { return extract(*baseline, run); });
-        const auto taken = medians([] { dropPageCache(); }, actions);
+        floorOf(history, true);
+        const auto taken = medians([] { dropPageCache(); }, actions);  // the drop syncs the old files
         const Measurement& floor = taken[0];
         const Measurement& durableFloor = taken[1];
         const Measurement& now = taken[2];

@@ -4,12 +4,15 @@
 #include <memory>
 #include <vector>
 
+#include "extraction/read_ahead.h"
 
 namespace qtv {
 
 namespace {
 
 constexpr std::size_t kMaxDirections = 3;
+// How many steps ahead a step's records are fetched into the processor's cache.
+constexpr std::int64_t kPrefetchSteps = 2;
 
 // The lowest and the highest node number of a group.
 std::pair<std::int32_t, std::int32_t> nodeRange(std::span<const ChosenNode> nodes) {
@@ -77,43 +80,69 @@ void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progre
   struct Reader {
     ResultsFile* file;
     Layout layout;
-    std::size_t words;               // handed to a sink per record
-    std::unique_ptr<float[]> block;  // floats, so the words are read in place without copying
+    std::size_t words;  // handed to a sink per record
   };
   std::vector<Reader> readers;
+  std::vector<ResultsFile*> files;
+  std::vector<std::uint64_t> blockBytes;
   for (ResultsFile* file : {u01_, u2_}) {
     if (file == nullptr) continue;
     const Layout layout = layoutOf(*file, firstNode, lastNode);
-    const std::uint64_t blockBytes = static_cast<std::uint64_t>(perRead - 1) * layout.stride + layout.spanBytes;
     const std::uint64_t start = static_cast<std::uint64_t>(window_.firstStep()) * layout.stepBytes + layout.spanOffset;
     file->adviseSequential(start, static_cast<std::uint64_t>(visitedSteps_ - 1) * layout.stride + layout.spanBytes);
-    readers.push_back({file, layout, (file == u01_ ? 2 : 1) * wordsPerQuantity_,
-                       std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(blockBytes / sizeof(float)))});
+    readers.push_back({file, layout, (file == u01_ ? 2 : 1) * wordsPerQuantity_});
+    files.push_back(file);
+    blockBytes.push_back(static_cast<std::uint64_t>(perRead - 1) * layout.stride + layout.spanBytes);
   }
+  // Round r reads the visited steps r*perRead.. from every file.
+  auto stepsOf = [&](std::int64_t round) { return std::min(perRead, visitedSteps_ - round * perRead); };
+  ReadAhead ahead(files, blockBytes, (visitedSteps_ + perRead - 1) / perRead,
+                  [this, &readers, perRead, stepsOf](std::int64_t round, std::size_t file) {
+                    const Layout& layout = readers[file].layout;
+                    return ReadAhead::Read{
+                        static_cast<std::uint64_t>(window_.step(round * perRead)) * layout.stepBytes + layout.spanOffset,
+                        static_cast<std::uint64_t>(stepsOf(round) - 1) * layout.stride + layout.spanBytes};
+                  });
 
-  for (std::int64_t i = 0; i < visitedSteps_; i += perRead) {
-    const std::int64_t count = std::min(perRead, visitedSteps_ - i);
-    for (Reader& reader : readers) {
-      const Layout& layout = reader.layout;
-      const std::uint64_t offset = static_cast<std::uint64_t>(window_.step(i)) * layout.stepBytes + layout.spanOffset;
-      const std::uint64_t bytes = static_cast<std::uint64_t>(count - 1) * layout.stride + layout.spanBytes;
-      reader.file->read(offset, std::span<char>(reinterpret_cast<char*>(reader.block.get()), bytes));
-      if (progress != nullptr) progress->advance(bytes);
+  for (std::int64_t round = 0; round * perRead < visitedSteps_; ++round) {
+    ahead.take(round);
+    std::vector<std::span<const float>> blocks;
+    for (std::size_t file = 0; file < readers.size(); ++file) {
+      blocks.push_back(ahead.words(round, file));
+      if (progress != nullptr) progress->advance(blocks.back().size_bytes());
     }
+    const std::int64_t count = stepsOf(round);
+    // The word of `node`'s record at the block's step j in file `file`.
+    auto wordsAt = [&](std::int64_t j, std::int32_t node, std::size_t file) {
+      const Reader& reader = readers[file];
+      const std::uint64_t at = static_cast<std::uint64_t>(j) * reader.layout.stride +
+                               static_cast<std::uint64_t>(node - firstNode) * reader.layout.recordLength;
+      return blocks[file].subspan(at / sizeof(float), reader.words);
+    };
     for (std::int64_t j = 0; j < count; ++j) {
-      const std::int64_t stepIndex = window_.step(i + j);
+      // The records of a step lie a stride apart from the last step's, node by node, a pattern
+      // the processor does not foresee: each is fetched into the cache a few steps early, so
+      // that the sinks do not wait for memory.
+      if (j + kPrefetchSteps < count) {
+        for (const ChosenNode& chosen : nodes) {
+          for (std::size_t file = 0; file < readers.size(); ++file) {
+            const std::span<const float> words = wordsAt(j + kPrefetchSteps, chosen.node, file);
+            __builtin_prefetch(words.data());
+            __builtin_prefetch(words.data() + words.size() - 1);
+          }
+        }
+      }
+      const std::int64_t stepIndex = window_.step(round * perRead + j);
       NodeStep step{0, stepIndex, window_.stepTime(stepIndex), {}, {}};
       for (const ChosenNode& chosen : nodes) {
         step.node = chosen.node;
-        for (const Reader& reader : readers) {
-          const std::uint64_t at = static_cast<std::uint64_t>(j) * reader.layout.stride +
-                                   static_cast<std::uint64_t>(chosen.node - firstNode) * reader.layout.recordLength;
-          const std::span<const float> words(reader.block.get() + at / sizeof(float), reader.words);
-          (reader.file == u01_ ? step.u01Words : step.u2Words) = words;
+        for (std::size_t file = 0; file < readers.size(); ++file) {
+          (readers[file].file == u01_ ? step.u01Words : step.u2Words) = wordsAt(j, chosen.node, file);
         }
         chosen.sink->takeStep(step);
       }
     }
+    ahead.release(round);
   }
 }
 

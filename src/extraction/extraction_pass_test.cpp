@@ -195,13 +195,24 @@ class TroubledPassTest : public ::testing::Test {
         window(0.0f, 0.99f, 0.01f, 1),
         pass(&u01, nullptr, 3, 3, window, 100, 10 * 3 * 96) {}
 
-  std::string runPass() {
-    std::vector<Received> log;
-    RecordingSink sink(log);
-    const ChosenNode chosen[] = {{2, &sink}};
+  std::string runPass(NodeSink* sink = nullptr) {
+    RecordingSink recording(log);
+    const ChosenNode chosen[] = {{2, sink != nullptr ? sink : &recording}};
     return fatalMessage([&] { pass.run(chosen, nullptr); });
   }
+  // The steps the sink received, in order.
+  std::vector<std::int64_t> stepsReceived() const {
+    std::vector<std::int64_t> steps;
+    for (const Received& r : log) steps.push_back(r.step);
+    return steps;
+  }
+  static std::vector<std::int64_t> stepsBefore(std::int64_t end) {
+    std::vector<std::int64_t> steps;
+    for (std::int64_t s = 0; s < end; ++s) steps.push_back(s);
+    return steps;
+  }
 
+  std::vector<Received> log;
   RecordingFile* u01File;
   ResultsFile u01;
   StepWindow window;
@@ -217,10 +228,27 @@ TEST_F(TroubledPassTest, AFileThatShrinksDuringThePassIsAnErrorNamingIt) {
             "was changed during the run");
 }
 
-TEST_F(TroubledPassTest, AFailedReadIsAnErrorNamingTheFile) {
-  u01File->readsBeforeTrouble = 1;
+// The blocks are read ahead of the sinks: a read that fails ends the pass only where the sinks
+// reach its block, after every step before it was handed on.
+TEST_F(TroubledPassTest, AFailedReadIsAnErrorNamingTheFileWhereTheSinksReachIt) {
+  u01File->readsBeforeTrouble = 3;
   u01File->trouble = EIO;
   EXPECT_EQ(runPass(), "/run/u01.unf: cannot read: " + std::string(std::strerror(EIO)));
+  EXPECT_EQ(stepsReceived(), stepsBefore(30));
+}
+
+// A sink that fails ends the pass at once, though blocks after its step are being read.
+TEST_F(TroubledPassTest, ASinkThatFailsEndsThePassWhileBlocksAreReadAhead) {
+  class FailingSink : public NodeSink {
+   public:
+    void takeStep(const NodeStep& step) override {
+      if (step.stepIndex == 15) throw FatalError("15x.dep: cannot write: disk full");
+      ++steps;
+    }
+    int steps = 0;
+  } sink;
+  EXPECT_EQ(runPass(&sink), "15x.dep: cannot write: disk full");
+  EXPECT_EQ(sink.steps, 15);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::string historyFileName(std::string_view nodeText, int direction, Quantity q
   return name;
 }
 
-HistoryFile::HistoryFile(FileSystem& files, std::string path, std::size_t bufferLines)
+HistoryFile::HistoryFile(FileSystem& files, std::string path, std::size_t bufferLines, std::uint64_t bytes)
     : files_(files),
       path_(std::move(path)),
       bufferSize_(std::max<std::size_t>(bufferLines, 1) * kLineLength),
@@ -56,6 +56,7 @@ HistoryFile::HistoryFile(FileSystem& files, std::string path, std::size_t buffer
     temporaryPath_.clear();  // nothing was created
     fail("cannot create", error);
   }
+  if (bytes > 0) file_->reserve(bytes);
 }
 
 HistoryFile::~HistoryFile() {

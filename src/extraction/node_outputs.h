@@ -14,14 +14,14 @@ namespace qtv {
 
 class NodeFilesOutput final : public PassOutput {
  public:
-  // Makes the sink of a node whose files buffer `bufferLines` lines each.
-  using OpenNode = std::function<std::unique_ptr<NodeOutput>(std::int32_t node, std::size_t bufferLines)>;
+  // Makes the sink of a node whose files take `lines` lines each.
+  using OpenNode = std::function<std::unique_ptr<NodeOutput>(std::int32_t node, FileLines lines)>;
   NodeFilesOutput(std::size_t filesPerNode, OpenNode openNode)
       : filesPerNode_(filesPerNode), openNode_(std::move(openNode)) {}
 
   std::size_t filesPerNode() const override { return filesPerNode_; }
-  NodeOutput& openNode(std::int32_t node, std::size_t bufferLines) override {
-    return *group_.emplace_back(openNode_(node, bufferLines));
+  NodeOutput& openNode(std::int32_t node, FileLines lines) override {
+    return *group_.emplace_back(openNode_(node, lines));
   }
   // A sink let go removes its temporary files unless they were put in place.
   void closeGroup() override { group_.clear(); }
@@ -37,7 +37,7 @@ template <typename Sink>
 class NodesInMemory final : public PassOutput {
  public:
   std::size_t filesPerNode() const override { return 0; }
-  NodeOutput& openNode(std::int32_t node, std::size_t) override { return sinks_.emplace_back(node); }
+  NodeOutput& openNode(std::int32_t node, FileLines) override { return sinks_.emplace_back(node); }
 
   const std::deque<Sink>& sinks() const { return sinks_; }
 

@@ -56,6 +56,13 @@ class NodeSink {
 
 class HistoryFile;
 
+// The lines of each file of a node: those its buffer holds, and those the pass writes to it
+// (when the node's records are all there).
+struct FileLines {
+  std::size_t buffered;
+  std::int64_t total;
+};
+
 // A node's sink as one output of a pass made it: what it writes, to be put in place once its
 // group of nodes has been read. Outputs held in memory write nothing.
 class NodeOutput : public NodeSink {

@@ -83,7 +83,7 @@ ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, Pas
     std::exception_ptr stop;
     try {
       for (std::size_t i = first; i < last; ++i) {
-        NodeOutput& sink = output.openNode(nodes[i], grouping.bufferLines);
+        NodeOutput& sink = output.openNode(nodes[i], {grouping.bufferLines, visitedSteps});
         if (i == failing) records.requireRecords(nodes[i]);
         group.push_back(&sink);
       }

@@ -18,9 +18,9 @@ class PassOutput {
   virtual ~PassOutput() = default;
   // Files a node's sink holds open while its group is read; 0 for an output held in memory.
   virtual std::size_t filesPerNode() const = 0;
-  // The sink of `node`, whose files buffer `bufferLines` history lines each: its console lines
-  // written and its files created. Valid until closeGroup(). Throws FatalError.
-  virtual NodeOutput& openNode(std::int32_t node, std::size_t bufferLines) = 0;
+  // The sink of `node`, whose files take `lines` history lines each: its console lines written
+  // and its files created. Valid until closeGroup(). Throws FatalError.
+  virtual NodeOutput& openNode(std::int32_t node, FileLines lines) = 0;
   // The nodes opened since the last call are complete and their files in place.
   virtual void closeGroup() {}
 };

@@ -20,17 +20,17 @@ ExtractionSummary extractNodeHistories(ExtractionContext& context) {
   std::size_t filesPerNode = 1;
   if (context.format == FileFormat::History) {
     filesPerNode = plan.historiesPerNode();
-    openNode = [&](std::int32_t node, std::size_t bufferLines) {
-      const NodeFilesRequest request{context.files, context.historyDirectory, plan,     bufferLines,
+    openNode = [&](std::int32_t node, FileLines lines) {
+      const NodeFilesRequest request{context.files, context.historyDirectory, plan,     lines,
                                      console,       context.romanian,         timeField};
       return std::make_unique<NodeHistoryFiles>(request, node);
     };
   } else {
     // The node's line, its file and its working line, as a history file's are shown.
-    openNode = [&](std::int32_t node, std::size_t bufferLines) {
+    openNode = [&](std::int32_t node, FileLines lines) {
       if (console != nullptr) console->writeLine(nodeLine(context.romanian, integerText(node)));
       auto file = std::make_unique<NodeCsvFile>(
-          context.files, workDirectoryFile(context.historyDirectory, csvFileName(node)), plan, bufferLines);
+          context.files, workDirectoryFile(context.historyDirectory, csvFileName(node)), plan, lines.buffered);
       if (console != nullptr) {
         console->writeLine("    " + file->path());
         console->writeLine(workingForNodeLine(context.romanian, node));

@@ -21,7 +21,7 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
       const int direction = static_cast<int>(i) + 1;
       HistoryFile& file = files_[q][i].emplace(
           request.files, workDirectoryFile(request.historyDirectory, historyFileName(nodeText, direction, quantity)),
-          request.bufferLines);
+          request.lines.buffered, static_cast<std::uint64_t>(request.lines.total) * HistoryFile::kLineLength);
       const std::uint8_t fields[kQuantityCount][2] = {{kTimeField, displacementField(i)},
                                                       {kTimeField, velocityField(i)},
                                                       {displacementField(i), velocityField(i)},

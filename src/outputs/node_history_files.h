@@ -37,7 +37,7 @@ struct NodeFilesRequest {
   FileSystem& files;
   const std::string& historyDirectory;
   const ExtractionPlan& plan;
-  std::size_t bufferLines;  // of each file's buffer
+  FileLines lines;          // of each file
   Console* console;         // null: no per-node and per-file lines
   bool romanian;
   StepTimeField& timeField;  // shared by the nodes of the run

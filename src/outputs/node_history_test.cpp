@@ -558,6 +558,34 @@ TEST_F(NodeHistoryTest, AResultsFileThatFailsDuringTheRunLeavesTheOldFiles) {
   }
 }
 
+// Each history file has room for all its lines set aside as it is created, so that its blocks
+// come in one piece: exactly its final size, for the steps the window visits.
+TEST_F(NodeHistoryTest, EachHistoryFileSetsAsideRoomForExactlyItsLines) {
+  storeSteps(10, 10);
+  parameters.tStart = 0.15f;
+  parameters.tEnd = 0.75f;
+  parameters.stepFrequency = 2;
+  parameters.wantDisplacement = parameters.wantPhasePlane = true;
+  parameters.wantDirection = {true, false, true};
+  choose({1, 3});
+  FaultyFileSystem faulty(files);
+  ResultsFiles results(files, directory.path(), description.dofPerNode);
+  ExtractionContext context{directory.path(), description, parameters, results, console, false, faulty};
+
+  extractNodeHistories(context);
+
+  Lines reserved;
+  for (const std::string& entry : faulty.log()) {
+    if (!entry.starts_with("reserve ")) continue;
+    const std::string path = entry.substr(8, entry.find(".tmp") - 8);
+    reserved.push_back(path.substr(path.rfind('/') + 1) + " " + entry.substr(entry.rfind(' ') + 1));
+    EXPECT_EQ(std::to_string(std::filesystem::file_size(path)), entry.substr(entry.rfind(' ') + 1)) << path;
+  }
+  // Steps 1, 3, 5, 7 of 0.1 s: four lines of 32 bytes.
+  EXPECT_EQ(reserved, (Lines{"1x.dep 128", "1z.dep 128", "1x.faz 128", "1z.faz 128", "3x.dep 128", "3z.dep 128",
+                             "3x.faz 128", "3z.faz 128"}));
+}
+
 // Without the node lines (extract --quiet) nothing of a node reaches the console.
 TEST_F(NodeHistoryTest, WithoutNodeLinesTheConsoleStaysEmpty) {
   storeSteps(3, 3);

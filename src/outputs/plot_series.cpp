@@ -178,7 +178,7 @@ class PlotLinesOutput final : public PassOutput {
  public:
   explicit PlotLinesOutput(PlotSeries& series) : nodes_(series.chosenNodes()) {}
   std::size_t filesPerNode() const override { return 0; }
-  NodeOutput& openNode(std::int32_t node, std::size_t) override {
+  NodeOutput& openNode(std::int32_t node, FileLines) override {
     const auto chosen = std::find_if(nodes_.begin(), nodes_.end(), [&](const ChosenNode& c) { return c.node == node; });
     return static_cast<NodeOutput&>(*chosen->sink);
   }

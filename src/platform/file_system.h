@@ -35,6 +35,9 @@ class WritableFile {
   virtual ~WritableFile() = default;
   // Writes all of `data` or fails.
   virtual FileError append(std::span<const char> data) = 0;
+  // Sets room aside for a file that will hold `bytes` bytes, in one piece where the file system
+  // can, without changing its size. Only a hint.
+  virtual void reserve(std::uint64_t bytes) = 0;
   // Starts writing what was appended to the disk, without waiting for it, so that a later
   // sync waits for less. Only a hint.
   virtual void startWritingOut() = 0;

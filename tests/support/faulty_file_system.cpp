@@ -37,6 +37,10 @@ class FaultyWritableFile final : public WritableFile {
     if (const FileError error = files_.injected(FileCall::Append)) return error;
     return target_->append(data);
   }
+  void reserve(std::uint64_t bytes) override {
+    files_.record("reserve " + path_ + " " + std::to_string(bytes));
+    target_->reserve(bytes);
+  }
   void startWritingOut() override {
     files_.record("write out " + path_);
     target_->startWritingOut();
@@ -67,6 +71,7 @@ void FaultyFileSystem::fail(FileCall call, int nth, FileError error, bool persis
 }
 
 FileError FaultyFileSystem::injected(FileCall call) {
+  const std::lock_guard lock(mutex_);
   const int number = ++counts_[static_cast<std::size_t>(call)];
   for (const Fault& fault : faults_) {
     if (fault.call == call && (number == fault.nth || (fault.persisting && number > fault.nth))) {

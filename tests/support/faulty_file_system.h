@@ -4,6 +4,7 @@
 // forwarded, or, for a read, delivers a short piece as if the file ended there. It also keeps
 // a log of the calls that change files, so a test can check their order.
 #include <array>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ class FaultyFileSystem final : public FileSystem {
   void fail(FileCall call, int nth, FileError error, bool persisting = false);
   // How many calls of a kind were made, failed ones included.
   int count(FileCall call) const { return counts_[static_cast<std::size_t>(call)]; }
-  // "create <path>", "write out <path>", "sync <path>", "close <path>", "rename <from> <to>",
+  // "create <path>", "reserve <path> <bytes>", "write out <path>", "sync <path>", "close <path>",
+  // "rename <from> <to>",
   // "rename together", "end together", "remove <path>", "mode <path>", "sync directory <path>",
   // "sync file system <path>", in call order (appends and reads are not logged).
   const std::vector<std::string>& log() const { return log_; }
@@ -66,9 +68,13 @@ class FaultyFileSystem final : public FileSystem {
   FileError syncFileSystem(const std::string& path) override;
 
   // Counts a call of `call` and returns the error it must fail with, 0 to forward it. Used by
-  // the files this file system opens too.
+  // the files this file system opens too. Both may be called from the thread that reads ahead
+  // while another writes.
   FileError injected(FileCall call);
-  void record(std::string entry) { log_.push_back(std::move(entry)); }
+  void record(std::string entry) {
+    const std::lock_guard lock(mutex_);
+    log_.push_back(std::move(entry));
+  }
 
  private:
   struct Fault {
@@ -79,6 +85,7 @@ class FaultyFileSystem final : public FileSystem {
   };
 
   FileSystem& target_;
+  std::mutex mutex_;  // over the counts and the log
   std::vector<Fault> faults_;
   std::array<int, static_cast<std::size_t>(FileCall::SyncFileSystem) + 1> counts_{};
   std::vector<std::string> log_;

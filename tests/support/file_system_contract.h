@@ -82,7 +82,7 @@ TYPED_TEST_P(FileSystemContract, ReadsByteRanges) {
 }
 
 // A temporary file is the owner's alone, has a name of its own, takes what is appended and
-// nothing after it is closed.
+// nothing after it is closed; room set aside for more changes neither its size nor its bytes.
 TYPED_TEST_P(FileSystemContract, WritesTemporaryFilesForTheOwnerOnly) {
   const std::string prefix = this->path("1x.dep.tmp");
   std::string first, second;
@@ -91,6 +91,7 @@ TYPED_TEST_P(FileSystemContract, WritesTemporaryFilesForTheOwnerOnly) {
   ASSERT_EQ(this->files().createTemporaryFile(prefix, second, b), 0);
   EXPECT_NE(first, second);
   EXPECT_TRUE(first.starts_with(prefix));
+  a->reserve(std::uint64_t{1} << 20);
   ASSERT_EQ(a->append(std::string_view("line\r\n")), 0);
   ASSERT_EQ(a->append(std::string_view("more")), 0);
   a->startWritingOut();

@@ -45,6 +45,7 @@ class MemoryWritableFile final : public WritableFile {
     data_->append(data.data(), data.size());
     return 0;
   }
+  void reserve(std::uint64_t) override {}
   void startWritingOut() override {}
   FileError sync() override { return data_ ? 0 : EBADF; }
   FileError close() override {

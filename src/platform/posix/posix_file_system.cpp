@@ -112,6 +112,13 @@ class PosixWritableFile final : public WritableFile {
     if (size_ - writtenOut_ >= kWriteOutBytes) startWritingOut();
     return 0;
   }
+  // Files written side by side and handed to the disk a piece at a time would otherwise get
+  // their blocks in pieces, interleaved with each other's: slower to read back, and slower to
+  // replace where freed blocks are discarded, as a file of four pieces took twice as long as a
+  // whole one. A file system without it (or without room) leaves the blocks to the writing.
+  void reserve(std::uint64_t bytes) override {
+    if (descriptor_ >= 0 && bytes > 0) ::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+  }
   // A file system without it (or an error) leaves the writing to the sync.
   void startWritingOut() override {
     if (descriptor_ < 0 || size_ == writtenOut_) return;

@@ -146,6 +146,9 @@ class WindowsWritableFile final : public WritableFile {
     }
     return 0;
   }
+  // A hint not given here: nothing has shown Windows giving the blocks of files written side by
+  // side in interleaved pieces.
+  void reserve(std::uint64_t) override {}
   // Windows writes a file's cached pages out on its own; there is no call to hurry them.
   void startWritingOut() override {}
   FileError sync() override {

@@ -1,0 +1,74 @@
+#pragma once
+// The reads of a pass, made ahead on a thread of their own: while the records of one block are
+// handed to the sinks (formatted and written), the next blocks are read, so a run takes about
+// the longer of the reading and the formatting instead of their sum. From the disk the reading
+// thread waits for the disk while the pass formats.
+//
+// A pass reads in rounds: round r reads one block from each of its files. Rounds are filled in
+// order into a few buffers and taken in order; a round's buffers are reused once it is
+// released. A pass of one round reads it on the taking thread.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "input/results_files.h"
+
+namespace qtv {
+
+class ReadAhead {
+ public:
+  // Where round `round` reads in file `file` (an index into `files`): offset and bytes.
+  struct Read {
+    std::uint64_t offset;
+    std::uint64_t bytes;
+  };
+  using ReadOf = std::function<Read(std::int64_t round, std::size_t file)>;
+
+  // `blockBytes[i]` is the most file i's reads take. Starts reading at once.
+  ReadAhead(std::vector<ResultsFile*> files, std::vector<std::uint64_t> blockBytes, std::int64_t rounds, ReadOf readOf);
+  // Stops the reading and waits for it.
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // Waits until round `round` is read; rounds are taken in order, each released before the
+  // next is taken. Throws the error its reading met (FatalError from the file), at the round
+  // that met it.
+  void take(std::int64_t round);
+  // The words round `round` read from file `file`, valid from take() to release().
+  std::span<const float> words(std::int64_t round, std::size_t file) const;
+  void release(std::int64_t round);
+
+ private:
+  // Rounds held at once: the one being taken, the next one read, and one more to even out a
+  // slow read or a slow formatting.
+  static constexpr std::int64_t kBuffers = 3;
+
+  float* buffer(std::int64_t round, std::size_t file) const;
+  void readRound(std::int64_t round);
+  void readAll();
+
+  std::vector<ResultsFile*> files_;
+  std::int64_t rounds_;
+  std::int64_t slots_;  // rounds held at once
+  ReadOf readOf_;
+  // buffers_[slot * files + file]: floats, so the words are read in place without copying.
+  std::vector<std::unique_ptr<float[]>> buffers_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::int64_t read_ = 0;      // rounds read
+  std::int64_t released_ = 0;  // rounds released
+  bool stopping_ = false;
+  std::exception_ptr error_;  // met reading round read_
+  std::thread reader_;
+};
+
+}  // namespace qtv

@@ -319,7 +319,7 @@ TEST(ExtractCommand, AResultsFileThatChangesDuringTheRunIsAnErrorNamingIt) {
     extract.options.budget.openFiles = 6;     // one node a group
     extract.options.budget.blockBytes = 480;  // one step a read
     FaultyFileSystem faulty(extract.files);
-    faulty.fail(FileCall::Read, 7, c.error);
+    faulty.failRead(work.file("u01.unf"), 4, c.error);
 
     std::string message;
     try {

@@ -18,10 +18,12 @@
 
 namespace qtv {
 
-// The bytes of one read of a results file. A block this small stays in the processor's cache
-// between the read that fills it and the formatting of its records; 8 MB blocks were 10-25 %
-// slower for whole runs on cached results and no faster from the disk.
-inline constexpr std::size_t kReadBlockBytes = std::size_t{512} << 10;
+// The bytes of one read of a results file. The blocks are read on threads of their own and the
+// records taken from them are fetched into the cache ahead, so a block need not stay in the
+// cache; 2 MB blocks hand a quarter as many rounds from thread to thread as 512 KB ones did,
+// and the pass of two nodes over cached results took 113-119 ms instead of 137-140 (medians of
+// 9 in two sessions).
+inline constexpr std::size_t kReadBlockBytes = std::size_t{2} << 20;
 
 // A chosen node and the sink its records go to.
 struct ChosenNode {

@@ -1,43 +1,56 @@
 #include "extraction/read_ahead.h"
 
+#include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace qtv {
 
 ReadAhead::ReadAhead(std::vector<ResultsFile*> files, std::vector<std::uint64_t> blockBytes, std::int64_t rounds,
                      ReadOf readOf)
-    : files_(std::move(files)), rounds_(rounds), slots_(rounds > 1 ? kBuffers : 1), readOf_(std::move(readOf)) {
+    : files_(std::move(files)),
+      rounds_(rounds),
+      slots_(rounds > 1 ? kBuffers : 1),
+      readOf_(std::move(readOf)),
+      read_(files_.size(), 0),
+      failedRound_(rounds) {
   for (std::int64_t slot = 0; slot < slots_; ++slot) {
     for (const std::uint64_t bytes : blockBytes) {
       buffers_.push_back(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(bytes / sizeof(float))));
     }
   }
-  if (rounds_ > 1) reader_ = std::thread([this] { readAll(); });
+  if (rounds_ <= 1) return;
+  try {
+    for (std::size_t file = 0; file < files_.size(); ++file) readers_.emplace_back([this, file] { readAll(file); });
+  } catch (const std::system_error&) {
+    // Not a thread for every file: those started stop, and the rounds are read as taken.
+    stopReading();
+  }
 }
 
-ReadAhead::~ReadAhead() {
-  if (!reader_.joinable()) return;
+ReadAhead::~ReadAhead() { stopReading(); }
+
+void ReadAhead::stopReading() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
-  reader_.join();
+  for (std::thread& reader : readers_) reader.join();
+  readers_.clear();
 }
 
 float* ReadAhead::buffer(std::int64_t round, std::size_t file) const {
   return buffers_[static_cast<std::size_t>(round % slots_) * files_.size() + file].get();
 }
 
-void ReadAhead::readRound(std::int64_t round) {
-  for (std::size_t file = 0; file < files_.size(); ++file) {
-    const Read read = readOf_(round, file);
-    files_[file]->read(read.offset,
-                       std::span<char>(reinterpret_cast<char*>(buffer(round, file)), static_cast<std::size_t>(read.bytes)));
-  }
+void ReadAhead::read(std::int64_t round, std::size_t file) {
+  const Read where = readOf_(round, file);
+  files_[file]->read(where.offset, std::span<char>(reinterpret_cast<char*>(buffer(round, file)),
+                                                   static_cast<std::size_t>(where.bytes)));
 }
 
-void ReadAhead::readAll() {
+void ReadAhead::readAll(std::size_t file) {
   for (std::int64_t round = 0; round < rounds_; ++round) {
     {
       std::unique_lock lock(mutex_);
@@ -46,16 +59,18 @@ void ReadAhead::readAll() {
     }
     std::exception_ptr error;
     try {
-      readRound(round);
+      read(round, file);
     } catch (...) {
       error = std::current_exception();
     }
     {
       const std::lock_guard lock(mutex_);
-      if (error) {
+      if (!error) {
+        read_[file] = round + 1;
+      } else if (round < failedRound_ || (round == failedRound_ && file < failedFile_)) {
         error_ = error;
-      } else {
-        read_ = round + 1;
+        failedRound_ = round;
+        failedFile_ = file;
       }
     }
     changed_.notify_all();
@@ -64,13 +79,14 @@ void ReadAhead::readAll() {
 }
 
 void ReadAhead::take(std::int64_t round) {
-  if (!reader_.joinable()) {
-    readRound(round);
+  if (readers_.empty()) {
+    for (std::size_t file = 0; file < files_.size(); ++file) read(round, file);
     return;
   }
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return read_ > round || error_; });
-  if (read_ <= round) std::rethrow_exception(error_);
+  auto allRead = [&] { return std::all_of(read_.begin(), read_.end(), [&](std::int64_t n) { return n > round; }); };
+  changed_.wait(lock, [&] { return allRead() || failedRound_ <= round; });
+  if (!allRead()) std::rethrow_exception(error_);
 }
 
 std::span<const float> ReadAhead::words(std::int64_t round, std::size_t file) const {
@@ -78,7 +94,7 @@ std::span<const float> ReadAhead::words(std::int64_t round, std::size_t file) co
 }
 
 void ReadAhead::release(std::int64_t round) {
-  if (!reader_.joinable()) return;
+  if (readers_.empty()) return;
   {
     const std::lock_guard lock(mutex_);
     released_ = round + 1;

@@ -1,12 +1,13 @@
 #pragma once
-// The reads of a pass, made ahead on a thread of their own: while the records of one block are
-// handed to the sinks (formatted and written), the next blocks are read, so a run takes about
-// the longer of the reading and the formatting instead of their sum. From the disk the reading
-// thread waits for the disk while the pass formats.
+// The reads of a pass, made ahead on threads of their own, one per results file: while the
+// records of one block are handed to the sinks (formatted and written), the next blocks of both
+// files are read, so a run takes about the longest of reading each file and formatting instead
+// of their sum. From the disk the reading threads wait for the disk while the pass formats.
 //
 // A pass reads in rounds: round r reads one block from each of its files. Rounds are filled in
 // order into a few buffers and taken in order; a round's buffers are reused once it is
-// released. A pass of one round reads it on the taking thread.
+// released. A pass of one round reads it on the taking thread, as does a pass where no thread
+// can be started.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +40,8 @@ class ReadAhead {
   ReadAhead& operator=(const ReadAhead&) = delete;
 
   // Waits until round `round` is read; rounds are taken in order, each released before the
-  // next is taken. Throws the error its reading met (FatalError from the file), at the round
-  // that met it.
+  // next is taken. Throws the error its reading met (FatalError from a file), at the round
+  // that met it (the first file's first when both failed there).
   void take(std::int64_t round);
   // The words round `round` read from file `file`, valid from take() to release().
   std::span<const float> words(std::int64_t round, std::size_t file) const;
@@ -51,9 +52,12 @@ class ReadAhead {
   // slow read or a slow formatting.
   static constexpr std::int64_t kBuffers = 3;
 
+  // Ends the reading threads and waits for them.
+  void stopReading();
   float* buffer(std::int64_t round, std::size_t file) const;
-  void readRound(std::int64_t round);
-  void readAll();
+  void read(std::int64_t round, std::size_t file);
+  // The loop of file `file`'s thread.
+  void readAll(std::size_t file);
 
   std::vector<ResultsFile*> files_;
   std::int64_t rounds_;
@@ -64,11 +68,15 @@ class ReadAhead {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::int64_t read_ = 0;      // rounds read
-  std::int64_t released_ = 0;  // rounds released
+  std::vector<std::int64_t> read_;  // rounds read, per file
+  std::int64_t released_ = 0;       // rounds released
   bool stopping_ = false;
-  std::exception_ptr error_;  // met reading round read_
-  std::thread reader_;
+  // The error of the earliest round that failed (of the first file failing there), and that
+  // round; rounds_ while none failed.
+  std::exception_ptr error_;
+  std::int64_t failedRound_;
+  std::size_t failedFile_ = 0;
+  std::vector<std::thread> readers_;  // one per file; none when the rounds are read as taken
 };
 
 }  // namespace qtv

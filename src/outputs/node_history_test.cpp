@@ -542,7 +542,7 @@ TEST_F(NodeHistoryTest, AResultsFileThatFailsDuringTheRunLeavesTheOldFiles) {
     for (const char* name : {"1x.dep", "1z.dep", "2x.dep", "3z.acc"}) writeTextFile(directory.file(name), kOldText);
     choose({1, 2, 3});
     FaultyFileSystem faulty(files);
-    faulty.fail(FileCall::Read, 3, c.error);
+    faulty.failRead(directory.file("u01.unf"), 2, c.error);
     ResultsFiles results(faulty, directory.path(), description.dofPerNode);
     ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
     context.budget.blockBytes = 3 * 3 * 96;  // three steps a read

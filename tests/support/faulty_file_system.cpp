@@ -8,11 +8,11 @@ namespace {
 
 class FaultyReadableFile final : public ReadableFile {
  public:
-  FaultyReadableFile(FaultyFileSystem& files, std::unique_ptr<ReadableFile> target)
-      : files_(files), target_(std::move(target)) {}
+  FaultyReadableFile(FaultyFileSystem& files, std::unique_ptr<ReadableFile> target, std::string path)
+      : files_(files), target_(std::move(target)), path_(std::move(path)) {}
   std::uint64_t size() const override { return target_->size(); }
   FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
-    const FileError error = files_.injected(FileCall::Read);
+    const FileError error = files_.injected(FileCall::Read, path_);
     if (error == kShortRead) return target_->read(offset, out.first(out.size() / 2), bytesRead);
     if (error != 0) {
       bytesRead = 0;
@@ -27,6 +27,7 @@ class FaultyReadableFile final : public ReadableFile {
  private:
   FaultyFileSystem& files_;
   std::unique_ptr<ReadableFile> target_;
+  std::string path_;
 };
 
 class FaultyWritableFile final : public WritableFile {
@@ -67,16 +68,20 @@ class FaultyWritableFile final : public WritableFile {
 }  // namespace
 
 void FaultyFileSystem::fail(FileCall call, int nth, FileError error, bool persisting) {
-  faults_.push_back({call, nth, error, persisting});
+  faults_.push_back({call, nth, error, persisting, {}});
 }
 
-FileError FaultyFileSystem::injected(FileCall call) {
+void FaultyFileSystem::failRead(const std::string& path, int nth, FileError error) {
+  faults_.push_back({FileCall::Read, nth, error, false, path});
+}
+
+FileError FaultyFileSystem::injected(FileCall call, const std::string& path) {
   const std::lock_guard lock(mutex_);
   const int number = ++counts_[static_cast<std::size_t>(call)];
-  for (const Fault& fault : faults_) {
-    if (fault.call == call && (number == fault.nth || (fault.persisting && number > fault.nth))) {
-      return fault.error;
-    }
+  for (Fault& fault : faults_) {
+    if (fault.call != call || (!fault.path.empty() && fault.path != path)) continue;
+    const int nth = fault.path.empty() ? number : ++fault.seen;
+    if (nth == fault.nth || (fault.persisting && nth > fault.nth)) return fault.error;
   }
   return 0;
 }
@@ -102,7 +107,7 @@ FileError FaultyFileSystem::openForReading(const std::string& path, std::unique_
   if (const FileError error = injected(FileCall::OpenForReading)) return error;
   std::unique_ptr<ReadableFile> opened;
   if (const FileError error = target_.openForReading(path, opened)) return error;
-  file = std::make_unique<FaultyReadableFile>(*this, std::move(opened));
+  file = std::make_unique<FaultyReadableFile>(*this, std::move(opened), path);
   return 0;
 }
 

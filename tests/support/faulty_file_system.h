@@ -39,6 +39,9 @@ class FaultyFileSystem final : public FileSystem {
   // The call of `call` numbered `nth` (1 = the first since construction) fails with `error`;
   // with `persisting`, every later one fails too (a disk that stays full).
   void fail(FileCall call, int nth, FileError error, bool persisting = false);
+  // The read numbered `nth` of the file `path` fails: a pass reads its files on threads of their
+  // own, so the order of reads of different files is not known.
+  void failRead(const std::string& path, int nth, FileError error);
   // How many calls of a kind were made, failed ones included.
   int count(FileCall call) const { return counts_[static_cast<std::size_t>(call)]; }
   // "create <path>", "reserve <path> <bytes>", "write out <path>", "sync <path>", "close <path>",
@@ -70,7 +73,7 @@ class FaultyFileSystem final : public FileSystem {
   // Counts a call of `call` and returns the error it must fail with, 0 to forward it. Used by
   // the files this file system opens too. Both may be called from the thread that reads ahead
   // while another writes.
-  FileError injected(FileCall call);
+  FileError injected(FileCall call, const std::string& path = {});
   void record(std::string entry) {
     const std::lock_guard lock(mutex_);
     log_.push_back(std::move(entry));
@@ -82,6 +85,8 @@ class FaultyFileSystem final : public FileSystem {
     int nth;
     FileError error;
     bool persisting;
+    std::string path;  // empty: calls on any path count
+    int seen = 0;      // calls on `path`
   };
 
   FileSystem& target_;

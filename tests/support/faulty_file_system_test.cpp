@@ -77,6 +77,24 @@ TEST_F(FaultyFileSystemTest, AShortReadDeliversPartOfTheBytesAsIfTheFileEnded) {
   EXPECT_EQ(out, "23456789");
 }
 
+// A read fault of one file counts that file's reads only, however the reads of files interleave.
+TEST_F(FaultyFileSystemTest, AReadFaultOfOneFileCountsItsReadsOnly) {
+  memory.addFile("/w/other", "abcdefghij");
+  files.failRead("/w/data", 2, EIO);
+  std::unique_ptr<ReadableFile> data, other;
+  ASSERT_EQ(files.openForReading("/w/data", data), 0);
+  ASSERT_EQ(files.openForReading("/w/other", other), 0);
+  std::string out(4, '\0');
+  std::size_t bytesRead = 0;
+  EXPECT_EQ(other->read(0, out, bytesRead), 0);
+  EXPECT_EQ(data->read(0, out, bytesRead), 0);
+  EXPECT_EQ(other->read(0, out, bytesRead), 0);
+  EXPECT_EQ(other->read(0, out, bytesRead), 0);
+  EXPECT_EQ(data->read(0, out, bytesRead), EIO);
+  EXPECT_EQ(data->read(0, out, bytesRead), 0);
+  EXPECT_EQ(out, "0123");
+}
+
 TEST_F(FaultyFileSystemTest, FailsRenamesAndOpensAndLogsWhatChangesFiles) {
   files.fail(FileCall::Rename, 1, EIO);
   files.fail(FileCall::OpenForReading, 1, EACCES);

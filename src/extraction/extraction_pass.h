@@ -6,8 +6,10 @@
 // block, runs of visited steps from the span of the group's nodes; with a Step Frequency whose
 // stride exceeds a block it reads each visited step's span alone. Each file is read front to
 // back once, and every byte read belongs to a visited step (and to its spans, between the
-// group's first and last node). After each block it hands every visited step of the block to
-// the sink of every node of the group (see node_sink.h for the order).
+// group's first and last node). The blocks are read a few ahead of their use, each file on a
+// thread of its own (read_ahead.h); the sinks are fed on the calling thread: after each block
+// it hands every visited step of the block to the sink of every node of the group (see
+// node_sink.h for the order).
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -27,7 +27,7 @@ class PassOutput {
 
 // What a pass may hold at once. Nodes are taken in groups small enough for both limits.
 struct ExtractionBudget {
-  std::size_t blockBytes = kReadBlockBytes;         // one read of a results file
+  std::size_t blockBytes = kReadBlockBytes;         // one read of a results file (three held per file)
   std::size_t bufferBytes = std::size_t{64} << 20;  // the output buffers of the open files
   std::size_t openFiles = 1000;                     // output files open at once
 };

@@ -25,7 +25,6 @@ namespace {
 constexpr double kRedrawNewStepsSeconds = 0.25;
 constexpr double kRedrawSeconds = 1.0;
 constexpr auto kLookAtLeastEvery = std::chrono::milliseconds(1000);
-constexpr const char* kQuantityNames[] = {"displacement", "velocity", "acceleration"};
 
 // A node's sinks while following: its peaks and its limits, fed the same steps.
 struct FollowedNode final : NodeSink {
@@ -119,7 +118,7 @@ QuantityLimits parseLimits(const std::string& text) {
     const std::string name = trimmed(item.substr(0, equals));
     int quantity = -1;
     for (int q = 0; q < 3; ++q) {
-      if (name == std::string(1, "dva"[q]) || name == kQuantityNames[q]) quantity = q;
+      if (name == std::string(1, "dva"[q]) || name == kLimitedQuantityNames[q]) quantity = q;
     }
     if (equals == std::string::npos || quantity < 0) {
       throw UsageError(printableText("--limit: '" + item + "' is not d=, v= or a= with a bound"));
@@ -162,10 +161,9 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
       throw UsageError("--quantities: the phase plane has no peaks of its own; choose d, v or a");
     }
     const ExtractionPlan plan(description, parameters);
-    constexpr Quantity kLimited[] = {Quantity::Displacement, Quantity::Velocity, Quantity::Acceleration};
     for (std::size_t q = 0; q < 3; ++q) {
-      if (follow.limits[q] && !plan.wants(kLimited[q])) {
-        throw UsageError(std::string("--limit: ") + kQuantityNames[q] + " is not among the chosen quantities");
+      if (follow.limits[q] && !plan.wants(kLimitedQuantities[q])) {
+        throw UsageError(std::string("--limit: ") + kLimitedQuantityNames[q] + " is not among the chosen quantities");
       }
     }
     std::deque<FollowedNode> nodes;

@@ -7,21 +7,19 @@
 namespace qtv {
 
 std::string limitExceededText(const LimitCrossing& crossing) {
-  constexpr const char* kQuantityNames[] = {"displacement", "velocity", "acceleration"};
-  return "node " + std::to_string(crossing.node) + ' ' + kQuantityNames[crossing.quantity] + ' ' +
+  return "node " + std::to_string(crossing.node) + ' ' + kLimitedQuantityNames[crossing.quantity] + ' ' +
          "xyz"[crossing.direction] + " = " + readableText(crossing.value) + " at t = " + readableText(crossing.time) +
          " s (limit " + readableText(crossing.limit) + ")";
 }
 
 void LimitCheck::takeStep(const NodeStep& step) {
-  constexpr Quantity kQuantities[] = {Quantity::Displacement, Quantity::Velocity, Quantity::Acceleration};
   for (int q = 0; q < 3; ++q) {
     const auto& limit = limits_[static_cast<std::size_t>(q)];
     const bool read = q < 2 ? !step.u01Words.empty() : !step.u2Words.empty();
     if (!limit || !read) continue;
     for (const std::size_t d : directions_) {
       bool& crossed = crossed_[static_cast<std::size_t>(q)][d];
-      const float value = step.value(kQuantities[q], d);
+      const float value = step.value(kLimitedQuantities[q], d);
       if (!crossed && std::fabs(value) > *limit) {
         crossed = true;
         crossings_.push_back(LimitCrossing{node_, q, d, value, step.stepTime, *limit});

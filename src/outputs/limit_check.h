@@ -10,8 +10,13 @@
 #include <vector>
 
 #include "extraction/node_sink.h"
+#include "extraction/quantity.h"
 
 namespace qtv {
+
+// The quantities a limit may bound, and their names, in the order of QuantityLimits.
+inline constexpr Quantity kLimitedQuantities[] = {Quantity::Displacement, Quantity::Velocity, Quantity::Acceleration};
+inline constexpr const char* kLimitedQuantityNames[] = {"displacement", "velocity", "acceleration"};
 
 // Indexed 0, 1, 2 = displacement, velocity, acceleration.
 using QuantityLimits = std::array<std::optional<float>, 3>;

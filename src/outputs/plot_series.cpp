@@ -108,7 +108,6 @@ struct PanelKind {
   const char* title;
   const char* xLabel;
 };
-constexpr Quantity kLimitedQuantities[] = {Quantity::Displacement, Quantity::Velocity, Quantity::Acceleration};
 constexpr PanelKind kPanels[] = {{Quantity::Displacement, "displacement", "time (s)"},
                                  {Quantity::Velocity, "velocity", "time (s)"},
                                  {Quantity::Acceleration, "acceleration", "time (s)"},
@@ -173,18 +172,17 @@ class PlotSeries::NodeLines final : public NodeOutput {
 
 namespace {
 
-// A whole pass's output: the series' sink of each node it opens.
+// A whole pass's output: the series' sink of each node it opens. A pass opens the nodes in the
+// order of the plan, the order of the series' sinks.
 class PlotLinesOutput final : public PassOutput {
  public:
   explicit PlotLinesOutput(PlotSeries& series) : nodes_(series.chosenNodes()) {}
   std::size_t filesPerNode() const override { return 0; }
-  NodeOutput& openNode(std::int32_t node, FileLines) override {
-    const auto chosen = std::find_if(nodes_.begin(), nodes_.end(), [&](const ChosenNode& c) { return c.node == node; });
-    return static_cast<NodeOutput&>(*chosen->sink);
-  }
+  NodeOutput& openNode(std::int32_t, FileLines) override { return static_cast<NodeOutput&>(*nodes_[opened_++].sink); }
 
  private:
   std::vector<ChosenNode> nodes_;
+  std::size_t opened_ = 0;
 };
 
 }  // namespace

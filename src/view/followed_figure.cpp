@@ -9,6 +9,7 @@
 #include "extraction/followed_run.h"
 #include "outputs/plot_series.h"
 #include "platform/program_end.h"
+#include "text/printable_text.h"
 
 namespace qtv {
 
@@ -54,7 +55,7 @@ void followFigure(WatchedReading& files, const std::string& workDirectory, Analy
       // The run starts over: its description is read again (the solver writes it whole first).
       const AnalysisDescription again = readAnalysisDescription(files, workDirectory);
       if (again.nodeCount != description.nodeCount || again.dofPerNode != description.dofPerNode) {
-        throw FatalError(workDirectory + "/comdin.dat now describes another model (" + std::to_string(again.nodeCount) +
+        throw FatalError(printableText(workDirectory + "/comdin.dat") + " now describes another model (" + std::to_string(again.nodeCount) +
                          " nodes, " + std::to_string(again.dofPerNode) + " degrees of freedom): open the viewer again");
       }
       // A window to the end of the analysis stays so when the end moves.

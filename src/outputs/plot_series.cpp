@@ -68,6 +68,12 @@ class LineReducer {
     line.label = std::move(label);
     return line;
   }
+  // The whole line, moved out: nothing is added after.
+  PlotLine take(std::string label) {
+    flush();
+    line_.label = std::move(label);
+    return std::move(line_);
+  }
 
  private:
   struct Point {
@@ -144,13 +150,16 @@ class PlotSeries::NodeLines final : public NodeOutput {
     limitCheck_.takeStep(step);
   }
 
-  // Adds the node's lines of its panel number `panelIndex` (of `quantity`) to `panel`.
-  void addLines(std::size_t panelIndex, Quantity quantity, PlotPanel& panel) const {
+  // Adds the node's lines of its panel number `panelIndex` (of `quantity`) to `panel`: copies of
+  // them, or with `moveOut` the lines themselves, after which no step may be taken.
+  void addLines(std::size_t panelIndex, Quantity quantity, PlotPanel& panel, bool moveOut) {
     const std::size_t first = panelIndex * plan_.directions.size();
     for (std::size_t d = 0; d < plan_.directions.size(); ++d) {
       const std::size_t direction = plan_.directions[d];
-      PlotLine& line = panel.lines.emplace_back(
-          lines_[first + d].line("node " + integerText(node_) + ' ' + directionLetter(static_cast<int>(direction) + 1)));
+      std::string label = "node " + integerText(node_) + ' ' + directionLetter(static_cast<int>(direction) + 1);
+      LineReducer& reducer = lines_[first + d];
+      PlotLine& line =
+          panel.lines.emplace_back(moveOut ? reducer.take(std::move(label)) : reducer.line(std::move(label)));
       for (std::size_t q = 0; q < 3; ++q) {
         if (kLimitedQuantities[q] == quantity) line.limit = limits_[q];
       }
@@ -208,13 +217,17 @@ std::vector<ChosenNode> PlotSeries::chosenNodes() {
   return chosen;
 }
 
-PlotFigure PlotSeries::figure() const {
+PlotFigure PlotSeries::figure() const { return collect(false); }
+
+PlotFigure PlotSeries::takeFigure() && { return collect(true); }
+
+PlotFigure PlotSeries::collect(bool moveOut) const {
   PlotFigure figure;
   for (const PanelKind& kind : kPanels) {
     if (!plan_.wants(kind.quantity)) continue;
     PlotPanel& panel = figure.panels.emplace_back(
         PlotPanel{kind.title, kind.xLabel, kind.quantity != Quantity::PhasePlane, {}});
-    for (const auto& node : nodes_) node->addLines(figure.panels.size() - 1, kind.quantity, panel);
+    for (const auto& node : nodes_) node->addLines(figure.panels.size() - 1, kind.quantity, panel, moveOut);
   }
   return figure;
 }
@@ -226,7 +239,8 @@ PlotFigure readPlotFigure(FileSystem& files, const std::string& workDirectory, c
   ResultsFiles results(files, workDirectory, description.dofPerNode);
   PlotLinesOutput output(series);
   runPass(plan, results, output, {}, progress);
-  return series.figure();
+  // Moved, not copied: the lines of a figure may take a good part of the memory a plot uses.
+  return std::move(series).takeFigure();
 }
 
 }  // namespace qtv

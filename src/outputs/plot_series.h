@@ -45,8 +45,12 @@ class PlotSeries {
   std::vector<ChosenNode> chosenNodes();
   // Panels and lines as readPlotFigure gives them, of the steps taken so far.
   PlotFigure figure() const;
+  // The same once every step is taken, the lines moved out of the series.
+  PlotFigure takeFigure() &&;
 
  private:
+  // The lines copied, or with `moveOut` moved (the nodes' sinks are the series' own).
+  PlotFigure collect(bool moveOut) const;
   class Columns;
   class NodeLines;
   ExtractionPlan plan_;

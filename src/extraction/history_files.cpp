@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -48,8 +49,19 @@ std::string historyFileName(std::string_view nodeText, int direction, Quantity q
 HistoryFile::HistoryFile(FileSystem& files, std::string path, std::size_t bufferLines, std::uint64_t bytes)
     : files_(files),
       path_(std::move(path)),
-      bufferSize_(std::max<std::size_t>(bufferLines, 1) * kLineLength),
-      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
+      ownBuffer_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bufferLines, 1) * kLineLength)),
+      buffer_(ownBuffer_.get()),
+      bufferSize_(std::max<std::size_t>(bufferLines, 1) * kLineLength) {
+  open(bytes);
+}
+
+HistoryFile::HistoryFile(FileSystem& files, std::string path, std::span<char> buffer, std::uint64_t bytes)
+    : files_(files), path_(std::move(path)), buffer_(buffer.data()), bufferSize_(buffer.size() / kLineLength * kLineLength) {
+  if (bufferSize_ == 0) throw std::logic_error("a history file's buffer must hold a line");
+  open(bytes);
+}
+
+void HistoryFile::open(std::uint64_t bytes) {
   // The new content goes to a fresh file beside the old one, so that the old file stays whole
   // until the new one is complete.
   if (const FileError error = files_.createTemporaryFile(path_ + ".tmp", temporaryPath_, file_)) {
@@ -68,14 +80,14 @@ void HistoryFile::writeText(std::string_view text) {
   while (!text.empty()) {
     if (used_ == bufferSize_) flush();
     const std::size_t part = std::min(text.size(), bufferSize_ - used_);
-    std::memcpy(buffer_.get() + used_, text.data(), part);
+    std::memcpy(buffer_ + used_, text.data(), part);
     used_ += part;
     text.remove_prefix(part);
   }
 }
 
 void HistoryFile::flush() {
-  const FileError error = file_->append(std::span<const char>(buffer_.get(), used_));
+  const FileError error = file_->append(std::span<const char>(buffer_, used_));
   used_ = 0;
   if (error != 0) fail("cannot write", error);
 }

@@ -35,6 +35,9 @@ class HistoryFile {
   // The buffer holds `bufferLines` lines (at least one), so a flush never splits a line. A file
   // known to grow to `bytes` bytes has its room set aside at once (FileSystem::reserve).
   HistoryFile(FileSystem& files, std::string path, std::size_t bufferLines = 2048, std::uint64_t bytes = 0);
+  // The same with a buffer of the caller's (whole lines of it are used, at least one), which
+  // must outlive the file's writing.
+  HistoryFile(FileSystem& files, std::string path, std::span<char> buffer, std::uint64_t bytes = 0);
   ~HistoryFile();
   HistoryFile(const HistoryFile&) = delete;
   HistoryFile& operator=(const HistoryFile&) = delete;
@@ -44,7 +47,7 @@ class HistoryFile {
   // system call or allocation per line; inline, as it runs once per line of every file.
   void writeLine(const char* firstField, const char* secondField) {
     if (used_ == bufferSize_) flush();
-    char* line = buffer_.get() + used_;
+    char* line = buffer_ + used_;
     std::memcpy(line, firstField, kHistoryFieldWidth);
     std::memcpy(line + kHistoryFieldWidth, secondField, kHistoryFieldWidth);
     line[2 * kHistoryFieldWidth] = '\r';
@@ -63,6 +66,8 @@ class HistoryFile {
  private:
   friend void putInPlace(std::span<const std::span<HistoryFile* const>> nodes);
   friend bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles);
+  // Creates the temporary file and sets aside `bytes` bytes for it.
+  void open(std::uint64_t bytes);
   void flush();
   // Removes the temporary file and throws FatalError naming the file with `what` and `error`.
   [[noreturn]] void fail(std::string_view what, FileError error);
@@ -72,8 +77,9 @@ class HistoryFile {
   std::string path_;
   std::string temporaryPath_;  // empty once the temporary file is gone (moved or removed)
   std::unique_ptr<WritableFile> file_;
+  std::unique_ptr<char[]> ownBuffer_;  // empty when the buffer is the caller's
+  char* buffer_;
   std::size_t bufferSize_;
-  std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,26 @@ TEST_F(HistoryFileTest, KeepsEveryLineAcrossManyFlushes) {
   }
   putOneInPlace(file);
   EXPECT_EQ(memory.contents("/w/1x.vit"), expected);
+}
+
+// A buffer of the caller's is used in whole lines: 80 bytes hold two lines, so a flush comes
+// every two lines and never splits one; the lines are written in the caller's memory.
+TEST_F(HistoryFileTest, WritesWholeLinesThroughTheCallersBuffer) {
+  std::string buffer(80, '#');
+  HistoryFile file(memory, "/w/2x.dep", std::span<char>(buffer));
+  std::string expected;
+  for (int i = 0; i < 7; ++i) {
+    writeNumbers(file, 1.5f, 12.5f);
+    expected += kNewLine;
+  }
+  EXPECT_EQ(buffer.substr(0, 32), kNewLine);  // the seventh line, not yet flushed
+  EXPECT_EQ(buffer.substr(64), std::string(16, '#'));
+  putOneInPlace(file);
+  EXPECT_EQ(memory.contents("/w/2x.dep"), expected);
+
+  std::string tooSmall(31, ' ');
+  EXPECT_THROW(HistoryFile(memory, "/w/3x.dep", std::span<char>(tooSmall)), std::logic_error);
+  EXPECT_EQ(workFiles(), Paths{"/w/2x.dep"});
 }
 
 // Until it is put in place the old file stays as it was, also after close(); then the new

@@ -14,11 +14,16 @@ ReadAhead::ReadAhead(std::vector<ResultsFile*> files, std::vector<std::uint64_t>
       readOf_(std::move(readOf)),
       read_(files_.size(), 0),
       failedRound_(rounds) {
+  // Each buffer starts on a cache line of its own.
+  constexpr std::size_t kAlignment = 64;
+  std::size_t total = 0;
   for (std::int64_t slot = 0; slot < slots_; ++slot) {
     for (const std::uint64_t bytes : blockBytes) {
-      buffers_.push_back(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(bytes / sizeof(float))));
+      offsets_.push_back(total);
+      total += (static_cast<std::size_t>(bytes) + kAlignment - 1) / kAlignment * kAlignment;
     }
   }
+  memory_ = allocateBlockMemory(total);
   if (rounds_ <= 1) return;
   try {
     for (std::size_t file = 0; file < files_.size(); ++file) readers_.emplace_back([this, file] { readAll(file); });
@@ -41,7 +46,7 @@ void ReadAhead::stopReading() {
 }
 
 float* ReadAhead::buffer(std::int64_t round, std::size_t file) const {
-  return buffers_[static_cast<std::size_t>(round % slots_) * files_.size() + file].get();
+  return reinterpret_cast<float*>(memory_.get() + offsets_[static_cast<std::size_t>(round % slots_) * files_.size() + file]);
 }
 
 void ReadAhead::read(std::int64_t round, std::size_t file) {

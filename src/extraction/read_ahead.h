@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "input/results_files.h"
+#include "platform/block_memory.h"
 
 namespace qtv {
 
@@ -63,8 +64,10 @@ class ReadAhead {
   std::int64_t rounds_;
   std::int64_t slots_;  // rounds held at once
   ReadOf readOf_;
-  // buffers_[slot * files + file]: floats, so the words are read in place without copying.
-  std::vector<std::unique_ptr<float[]>> buffers_;
+  // The buffers of every slot and file in one block, the buffer of (slot, file) at
+  // offsets_[slot * files + file]; floats, so the words are read in place without copying.
+  BlockMemory memory_;
+  std::vector<std::size_t> offsets_;
 
   std::mutex mutex_;
   std::condition_variable changed_;

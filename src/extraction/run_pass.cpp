@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "extraction/history_files.h"
+#include "extraction/line_buffers.h"
 #include "extraction/window_records.h"
 #include "platform/program_end.h"
 
@@ -34,6 +35,11 @@ Grouping groupingOf(std::size_t filesPerNode, std::int64_t visitedSteps, std::si
       std::min(budget.openFiles, budget.bufferBytes / (bufferLines * HistoryFile::kLineLength + kFileOverheadBytes));
   return {std::max<std::size_t>(filesPerGroup / filesPerNode, 1), bufferLines};
 }
+
+struct GroupClosing {
+  PassOutput& output;
+  ~GroupClosing() { output.closeGroup(); }
+};
 
 }  // namespace
 
@@ -69,6 +75,7 @@ ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, Pas
   };
 
   ExtractionSummary summary;
+  LineBuffers buffers(grouping.nodesPerGroup * output.filesPerNode(), grouping.bufferLines * HistoryFile::kLineLength);
   for (std::size_t first = 0; first < end; first += grouping.nodesPerGroup) {
     const std::size_t last = std::min(first + grouping.nodesPerGroup, end);
     summary.bytesToRead += pass.bytesToRead(passNodes(first, last, [](std::size_t) { return nullptr; }));
@@ -81,9 +88,13 @@ ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, Pas
     // the run after the nodes opened before it are complete, as node after node would.
     std::vector<NodeOutput*> group;
     std::exception_ptr stop;
+    // The group's sinks are let go however the group ends, before their buffers are taken anew
+    // or freed.
+    const GroupClosing closing{output};
+    buffers.startOver();
     try {
       for (std::size_t i = first; i < last; ++i) {
-        NodeOutput& sink = output.openNode(nodes[i], {grouping.bufferLines, visitedSteps});
+        NodeOutput& sink = output.openNode(nodes[i], {grouping.bufferLines, visitedSteps, buffers});
         if (i == failing) records.requireRecords(nodes[i]);
         group.push_back(&sink);
       }
@@ -102,7 +113,6 @@ ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, Pas
       summary.lines += sink->lineCount();
       summary.bytes += sink->byteCount();
     }
-    output.closeGroup();
     if (stop) std::rethrow_exception(stop);
   }
   return summary;

@@ -21,7 +21,8 @@ class PassOutput {
   // The sink of `node`, whose files take `lines` history lines each: its console lines written
   // and its files created. Valid until closeGroup(). Throws FatalError.
   virtual NodeOutput& openNode(std::int32_t node, FileLines lines) = 0;
-  // The nodes opened since the last call are complete and their files in place.
+  // Lets go of the nodes opened since the last call: complete and their files in place, or,
+  // when the group failed, with whatever temporary files they hold removed.
   virtual void closeGroup() {}
 };
 

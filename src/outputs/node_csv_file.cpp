@@ -33,8 +33,8 @@ std::string csvHeader(const ExtractionPlan& plan) {
 }
 
 NodeCsvFile::NodeCsvFile(FileSystem& files, const std::string& path, const ExtractionPlan& plan,
-                         std::size_t bufferLines)
-    : file_(files, path, bufferLines) {
+                         std::span<char> buffer)
+    : file_(files, path, buffer) {
   forEachColumn(plan, [&](Quantity quantity, std::size_t d) { columns_[columnCount_++] = {quantity, d}; });
   write(csvHeader(plan) + "\r\n");
 }

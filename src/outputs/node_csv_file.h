@@ -23,8 +23,9 @@ std::string csvHeader(const ExtractionPlan& plan);
 
 class NodeCsvFile final : public NodeOutput {
  public:
-  // Creates the file beside the old one and writes the header. Throws FatalError naming it.
-  NodeCsvFile(FileSystem& files, const std::string& path, const ExtractionPlan& plan, std::size_t bufferLines);
+  // Creates the file beside the old one, writing through `buffer`, and writes the header.
+  // Throws FatalError naming it.
+  NodeCsvFile(FileSystem& files, const std::string& path, const ExtractionPlan& plan, std::span<char> buffer);
 
   const std::string& path() const { return file_.path(); }
   // One row: the step's time and the chosen values.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "extraction/extraction_plan.h"
+#include "extraction/line_buffers.h"
 #include "outputs/node_csv_file.h"
 #include "outputs/node_history_files.h"
 #include "outputs/node_messages.h"
@@ -30,7 +31,7 @@ ExtractionSummary extractNodeHistories(ExtractionContext& context) {
     openNode = [&](std::int32_t node, FileLines lines) {
       if (console != nullptr) console->writeLine(nodeLine(context.romanian, integerText(node)));
       auto file = std::make_unique<NodeCsvFile>(
-          context.files, workDirectoryFile(context.historyDirectory, csvFileName(node)), plan, lines.buffered);
+          context.files, workDirectoryFile(context.historyDirectory, csvFileName(node)), plan, lines.buffers.take());
       if (console != nullptr) {
         console->writeLine("    " + file->path());
         console->writeLine(workingForNodeLine(context.romanian, node));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "extraction/line_buffers.h"
 #include "text/direction_text.h"
 #include "outputs/node_messages.h"
 #include "input/work_directory.h"
@@ -21,7 +22,7 @@ NodeHistoryFiles::NodeHistoryFiles(const NodeFilesRequest& request, std::int32_t
       const int direction = static_cast<int>(i) + 1;
       HistoryFile& file = files_[q][i].emplace(
           request.files, workDirectoryFile(request.historyDirectory, historyFileName(nodeText, direction, quantity)),
-          request.lines.buffered, static_cast<std::uint64_t>(request.lines.total) * HistoryFile::kLineLength);
+          request.lines.buffers.take(), static_cast<std::uint64_t>(request.lines.total) * HistoryFile::kLineLength);
       const std::uint8_t fields[kQuantityCount][2] = {{kTimeField, displacementField(i)},
                                                       {kTimeField, velocityField(i)},
                                                       {displacementField(i), velocityField(i)},

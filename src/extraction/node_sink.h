@@ -57,11 +57,10 @@ class NodeSink {
 class HistoryFile;
 class LineBuffers;
 
-// The lines of each file of a node: those its buffer holds, and those the pass writes to it
-// (when the node's records are all there); and where the buffers are taken from, one per file,
-// valid until the node's group is closed.
+// The lines the pass writes to each file of a node (when the node's records are all there),
+// and where the files' buffers are taken from, one per file, valid until the node's group is
+// closed.
 struct FileLines {
-  std::size_t buffered;
   std::int64_t total;
   LineBuffers& buffers;
 };

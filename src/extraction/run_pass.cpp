@@ -94,7 +94,7 @@ ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, Pas
     buffers.startOver();
     try {
       for (std::size_t i = first; i < last; ++i) {
-        NodeOutput& sink = output.openNode(nodes[i], {grouping.bufferLines, visitedSteps, buffers});
+        NodeOutput& sink = output.openNode(nodes[i], {visitedSteps, buffers});
         if (i == failing) records.requireRecords(nodes[i]);
         group.push_back(&sink);
       }

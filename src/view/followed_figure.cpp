@@ -7,6 +7,7 @@
 #include "extraction/extraction_plan.h"
 #include "extraction/follow_status_line.h"
 #include "extraction/followed_run.h"
+#include "input/work_directory.h"
 #include "outputs/plot_series.h"
 #include "platform/program_end.h"
 #include "text/printable_text.h"
@@ -55,7 +56,7 @@ void followFigure(WatchedReading& files, const std::string& workDirectory, Analy
       // The run starts over: its description is read again (the solver writes it whole first).
       const AnalysisDescription again = readAnalysisDescription(files, workDirectory);
       if (again.nodeCount != description.nodeCount || again.dofPerNode != description.dofPerNode) {
-        throw FatalError(printableText(workDirectory + "/comdin.dat") + " now describes another model (" + std::to_string(again.nodeCount) +
+        throw FatalError(printableText(workDirectoryFile(workDirectory, "comdin.dat")) + " now describes another model (" + std::to_string(again.nodeCount) +
                          " nodes, " + std::to_string(again.dofPerNode) + " degrees of freedom): open the viewer again");
       }
       // A window to the end of the analysis stays so when the end moves.

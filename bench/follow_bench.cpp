@@ -32,7 +32,6 @@
 #include "platform/stdio/stdio_console.h"
 #include "platform/stdio/waiting_notifier.h"
 #include "sample_case.h"
-#include "ui/scripted/scripted_dialog.h"
 
 namespace {
 
@@ -127,10 +126,6 @@ void followOnce(const std::string& name, const Steps& steps, const std::filesyst
   options.workDirectories = {folder.string()};
   options.selection.nodes = "2-11";
   options.selection.quantities = "d,a";
-  options.selection.playUser = [](qtv::DialogScript script) -> std::unique_ptr<qtv::DialogFacility> {
-    return std::make_unique<qtv::ScriptedDialog>(std::vector<qtv::DialogScript>{std::move(script)}, false,
-                                                 qtv::selectedPositions);
-  };
   qtv::FollowOptions follow;
   follow.terminal = true;
   std::unique_ptr<qtv::ChangeNotifier> notifier =

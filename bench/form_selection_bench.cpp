@@ -5,8 +5,9 @@
 #include <string>
 
 #include "dialog/node_selection.h"
-#include "ui/scripted/form_model.h"
+#include "ui/form_model.h"
 #include "ui/terminal/terminal_dialog.h"
+#include "dialog/dialog_facility.h"
 
 namespace {
 

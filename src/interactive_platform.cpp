@@ -23,6 +23,7 @@
 #include "ui/windows/win32_dialog.h"
 #include "ui/windows/win32_file_open_box.h"
 #include "ui/windows/win32_message_box.h"
+#include "dialog/run_platform.h"
 #endif
 
 namespace qtv {

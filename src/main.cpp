@@ -26,7 +26,6 @@
 #endif
 #include "platform/stdio/waiting_notifier.h"
 #include "platform/program_end.h"
-#include "ui/scripted/scripted_dialog.h"
 #include "platform/stdio/console_terminal.h"
 #include "platform/stdio/floating_point_mode.h"
 #include "platform/stdio/process_resources.h"
@@ -43,13 +42,6 @@ namespace {
 
 constexpr const char* kDirectionsHelp =
     "x,y,z, as many as the model has degrees of freedom per node (default x with one, y with two, z with three)";
-
-// The user's part in the dialog of extract, peaks and plot is played without a window; the
-// nodes are typed as into the list's selection box.
-std::unique_ptr<qtv::DialogFacility> scriptedDialog(qtv::DialogScript script) {
-  return std::make_unique<qtv::ScriptedDialog>(std::vector<qtv::DialogScript>{std::move(script)}, false,
-                                               qtv::selectedPositions);
-}
 
 // What wakes a follow of `folder`: inotify where the system gives it; where it says nothing
 // (NFS), the follow still looks once a second.
@@ -120,7 +112,6 @@ int main(int argc, char** argv) {
   });
 
   qtv::ExtractOptions extract;
-  extract.playUser = scriptedDialog;
   auto* extractCommand = app.add_subcommand(
       "extract", "Write history files without any window; the options play the user's part in the dialog.");
   extractCommand->add_option("WORKDIR", extract.workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")
@@ -155,7 +146,7 @@ int main(int argc, char** argv) {
   infoCommand->add_flag("--json", infoJson, "every field of the description as JSON");
 
   qtv::PeaksOptions peaks;
-  peaks.selection.playUser = scriptedDialog;
+  peaks.selection.use = qtv::ChoiceUse::Peaks;
   bool peaksCsv = false, peaksJson = false;
   auto* peaksCommand = app.add_subcommand(
       "peaks", "Print the maximum, minimum, peak |value| (each with its time) and RMS of the chosen histories.");
@@ -189,7 +180,7 @@ int main(int argc, char** argv) {
 
 #if QTV_WITH_QT
   qtv::ExtractOptions plot;
-  plot.playUser = scriptedDialog;
+  plot.use = qtv::ChoiceUse::Plot;
   std::string plotFile;
   std::string plotSizeText = "1600x900";
   auto* plotCommand = app.add_subcommand("plot", "Draw the chosen histories into a PNG, SVG or PDF file, without a display.");
@@ -204,7 +195,7 @@ int main(int argc, char** argv) {
       "  qtv plot work --nodes 6,12 --quantities d,a --directions x -o response.png");
 
   qtv::ExtractOptions view;
-  view.playUser = scriptedDialog;
+  view.use = qtv::ChoiceUse::Plot;
   auto* viewCommand = app.add_subcommand(
       "view", "Open the history viewer: plots of chosen nodes read from the results files, zoom, peaks, export.");
   viewCommand->add_option("WORKDIR", view.workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")->required();

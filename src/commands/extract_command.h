@@ -1,9 +1,7 @@
 #pragma once
 // `qtv extract`: one run without a window. The options stand for what a user does in the
-// dialog and are played into a dialog without a window, so the same handler and validation
-// decide.
+// dialog, and the same check of the choice decides, reading their number texts strictly.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,8 +10,8 @@
 #include "extraction/run_parameters.h"
 #include "input/analysis_description.h"
 #include "platform/file_system.h"
+#include "dialog/choice.h"
 #include "platform/platform.h"
-#include "platform/user_actions.h"
 
 namespace qtv {
 
@@ -30,8 +28,7 @@ struct ExtractOptions {
   // Set by main from the machine, not from options:
   bool progressLine = false;  // standard error is a terminal
   ExtractionBudget budget = {};
-  // The dialog in which a script of user actions plays the user's part (the scripted backend).
-  std::function<std::unique_ptr<DialogFacility>(DialogScript)> playUser = {};
+  ChoiceUse use = ChoiceUse::HistoryFiles;  // set by peaks and plot; extract's by --format
   bool csv = false;                       // one CSV file per node instead of the history files
   // Told how many nodes the run will write, once the choices are made: a termination signal
   // then says how far it came.
@@ -39,10 +36,11 @@ struct ExtractOptions {
   bool resultsGrowing = false;            // a run being followed: its results may still be empty
 };
 
-// Plays the options into a scripted dialog and validates the choices as an interactive run
-// does, its notices going to `console`: the description read and the parameters of the run.
-// A --start, --end or --every that is not wholly a number of its kind, and a window that holds
-// no step, are usage errors. Throws as runExtract does.
+// Checks the options as the user's choice, its notices going to `console`: the description read
+// and the parameters of the run. A --start, --end or --every that is not wholly a number of its
+// kind, and a window that holds no step, are usage errors (UsageError); a choice the dialog
+// would refuse writes its text, after the option, to `errors` and ends with ProgramEnd 2.
+// Throws as runExtract does.
 AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
                                         FileSystem& files, std::ostream& errors);
 

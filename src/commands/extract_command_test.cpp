@@ -12,7 +12,7 @@
 #include "faulty_file_system.h"
 #include "machine_file_system.h"
 #include "platform/program_end.h"
-#include "ui/scripted/scripted_platform.h"
+#include "scripted_platform.h"
 #include "scripted_run.h"
 #include "work_directory_fixture.h"
 
@@ -23,7 +23,7 @@ using test::CaseShape;
 using test::WorkDirectoryFixture;
 
 struct Extract {
-  explicit Extract(ExtractOptions given) : options(std::move(given)) { options.playUser = scriptedDialog; }
+  explicit Extract(ExtractOptions given) : options(std::move(given)) {}
   int run() { return run(files); }
   int run(FileSystem& fileSystem) { return runExtract(options, console, fileSystem, errors); }
   ExtractOptions options;

@@ -83,11 +83,9 @@ int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, s
       }
       ExtractOptions selection = options.selection;
       selection.workDirectory = workDirectory;
+      selection.use = ChoiceUse::Peaks;
       RunParameters parameters;
       const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, files, errors);
-      if (parameters.wantPhasePlane) {
-        throw UsageError("--quantities: the phase plane has no peaks of its own; choose d, v or a");
-      }
       auto directoryRows = computePeaks(files, workDirectory, description, parameters);
       rows.insert(rows.end(), directoryRows.begin(), directoryRows.end());
     } catch (const FatalError& error) {

@@ -8,7 +8,7 @@
 
 #include "machine_file_system.h"
 #include "platform/program_end.h"
-#include "ui/scripted/scripted_platform.h"
+#include "scripted_platform.h"
 #include "scripted_run.h"
 #include "work_directory_fixture.h"
 
@@ -58,7 +58,6 @@ float timeOf(int step) { return static_cast<float>(step) * 0.1f; }
 
 std::vector<PeakRow> peaksOf(const WorkDirectoryFixture& work, ExtractOptions options) {
   options.workDirectory = work.path();
-  options.playUser = scriptedDialog;
   RecordingConsole notices;
   std::ostringstream errors;
   RunParameters parameters;
@@ -143,7 +142,6 @@ TEST(PeaksCommand, SeveralWorkDirectoriesMakeOneTableWithADirectoryColumn) {
     return 2 * fixtureValue(file, node, step, word);
   });
   PeaksOptions options{{first.path(), second.path()}, {"", "2", {}, {}, {}, "d", "x"}, PeaksFormat::Csv};
-  options.selection.playUser = scriptedDialog;
   RecordingConsole notices;
   std::ostringstream out, errors;
   EXPECT_EQ(runPeaks(options, notices, files, out, errors), 0);
@@ -166,7 +164,6 @@ TEST(PeaksCommand, ATableOfDirectoriesWithDifferentDefaultDirectionsSaysSo) {
   threeDof.writeCase(shape, fixtureValue);
   const auto table = [](std::vector<std::string> directories, std::optional<std::string> directions) {
     PeaksOptions options{std::move(directories), {"", "2", {}, {}, {}, "d", directions}, PeaksFormat::Table};
-    options.selection.playUser = scriptedDialog;
     RecordingConsole notices;
     std::ostringstream out, errors;
     EXPECT_EQ(runPeaks(options, notices, files, out, errors), 0);
@@ -189,7 +186,6 @@ TEST(PeaksCommand, ChoicesAndFilesThatCannotServeEndTheRun) {
   const auto run = [](std::vector<std::string> directories, std::optional<std::string> start,
                       std::optional<std::string> quantities) {
     PeaksOptions options{std::move(directories), {"", "2", start, {}, {}, quantities, {}}, PeaksFormat::Table};
-    options.selection.playUser = scriptedDialog;
     RecordingConsole notices;
     std::ostringstream out, errors;
     try {
@@ -223,7 +219,6 @@ TEST(PeaksCommand, BrokenWorkDirectoriesAmongSeveralAreReportedAndLeftOut) {
   PeaksOptions options{{first.path(), empty.path(), shortFiles.path(), last.path()},
                        {"", "2", {}, {}, {}, "d", "x"},
                        PeaksFormat::Csv};
-  options.selection.playUser = scriptedDialog;
   RecordingConsole notices;
   std::ostringstream out, errors;
   EXPECT_EQ(runPeaks(options, notices, files, out, errors), 1);

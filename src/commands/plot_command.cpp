@@ -10,9 +10,11 @@ namespace qtv {
 
 PlotFigure collectPlotFigure(const ExtractOptions& selection, Console& notices, FileSystem& files,
                              std::ostream& errors, std::size_t columns) {
+  ExtractOptions options = selection;
+  options.use = ChoiceUse::Plot;
   RunParameters parameters;
-  const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, files, errors);
-  return readPlotFigure(files, selection.workDirectory, description, parameters, columns);
+  const AnalysisDescription description = chooseRunParameters(options, parameters, notices, files, errors);
+  return readPlotFigure(files, options.workDirectory, description, parameters, columns);
 }
 
 std::pair<int, int> plotSize(const std::string& text) {

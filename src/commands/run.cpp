@@ -13,6 +13,7 @@
 #include "platform/program_end.h"
 #include "text/fixed_text.h"
 #include "text/printable_text.h"
+#include "dialog/run_platform.h"
 
 namespace qtv {
 

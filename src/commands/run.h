@@ -6,6 +6,7 @@
 #include "outputs/node_history.h"
 #include "extraction/run_parameters.h"
 #include "input/analysis_description.h"
+#include "dialog/run_platform.h"
 #include "platform/platform.h"
 
 namespace qtv {

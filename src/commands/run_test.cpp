@@ -9,6 +9,7 @@
 #include "dialog/dialog_template.h"
 #include "scripted_run.h"
 #include "work_directory_fixture.h"
+#include "dialog/run_platform.h"
 
 namespace qtv {
 namespace {

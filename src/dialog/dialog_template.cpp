@@ -1,6 +1,7 @@
 #include "dialog/dialog_template.h"
 
 #include <array>
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

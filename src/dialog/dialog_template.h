@@ -1,6 +1,6 @@
 #pragma once
 // The run parameters form (template 101): control ids and the template table.
-#include "platform/platform.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

@@ -11,6 +11,14 @@
 
 namespace qtv {
 
+std::vector<std::int32_t> offeredNodes(const AnalysisDescription& description) {
+  std::vector<std::int32_t> nodes;
+  for (std::int32_t node = 1; node <= description.nodeCount; ++node) {
+    if (description.hasFreeDof(node)) nodes.push_back(node);
+  }
+  return nodes;
+}
+
 namespace {
 
 std::string_view trimmed(std::string_view text) {

@@ -6,7 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "input/analysis_description.h"
+
 namespace qtv {
+
+// The nodes the list offers, ascending: a node is offered when one of its degrees of freedom is
+// free (restraint code 0).
+std::vector<std::int32_t> offeredNodes(const AnalysisDescription& description);
 
 // The node numbers `text` names, ascending and without repeats; "all" names 1 to lastNode.
 // Entries are separated by commas, blanks around an entry are ignored, and names are read

@@ -1,18 +1,31 @@
 #include "dialog/parameter_validation.h"
 
-#include <string>
+#include <algorithm>
+#include <variant>
 
+#include "dialog/choice.h"
 #include "dialog/run_parameters_dialog.h"
-#include "text/number_text.h"
 #include "platform/program_end.h"
+#include "dialog/run_platform.h"
 
 namespace qtv {
 
 namespace {
 
-// Retry goes on with a fresh dialog; Cancel ends the run.
-void refuse(MessageBox& messageBox, std::string_view text, std::string_view caption) {
-  if (messageBox.show(text, caption) == MessageBoxAnswer::Cancel) throw ProgramEnd{0};
+// The form as the control handler last read it, for the check every front-end's choice goes
+// through.
+RawChoice dialogChoice(const RunParameters& form) {
+  const auto count = static_cast<std::size_t>(std::max(form.selectedCount, 0));
+  RawChoice raw;
+  raw.nodes = std::vector<std::int32_t>(form.selectedNodes.begin(),
+                                        form.selectedNodes.begin() + static_cast<std::ptrdiff_t>(count));
+  raw.start = form.tStart;
+  raw.end = form.tEnd;
+  raw.frequency = form.stepFrequency;
+  raw.quantities = WantedQuantities{form.wantDisplacement, form.wantVelocity, form.wantPhasePlane, form.wantAcceleration};
+  raw.directions = form.wantDirection;
+  raw.reading = NumberReading::Dialog;
+  return raw;
 }
 
 }  // namespace
@@ -26,31 +39,17 @@ void obtainRunParameters(Platform& platform, const AnalysisDescription& descript
         kDialogCancel) {
       throw ProgramEnd{0};
     }
-    if (parameters.selectedCount == 0) {
-      refuse(platform.messageBox, "No Node has been selected", "QTV: ERROR");
+    const ChoiceCheck checked = checkChoice(description, dialogChoice(parameters));
+    for (const std::string& notice : checked.notices) platform.console.writeLine(notice);
+    if (const auto* refusal = std::get_if<Refusal>(&checked.outcome)) {
+      // Retry goes on with a fresh dialog; Cancel ends the run.
+      if (platform.messageBox.show(refusal->text, refusal->caption) == MessageBoxAnswer::Cancel) throw ProgramEnd{0};
       continue;
     }
-    if (parameters.tStart < 0) {
-      parameters.tStart = 0;
-      platform.console.writeLine(" * tStart can not be <0.");
-      platform.console.writeLine("  It has been set: tStart = 0.0 (Minimum Time).");
-    }
-    // Written so that a TT that is not a number is refused too.
-    if (!(parameters.tStart < description.TT)) {
-      refuse(platform.messageBox, " tStart must be less than TT (End Time)!", "QTV: Message");
-      continue;
-    }
-    // The extraction steps through the analysis by stepFrequency, so it must be at least 1.
-    if (parameters.stepFrequency < 1) {
-      refuse(platform.messageBox, " Step Frequency must be a positive integer!", "QTV: Message");
-      continue;
-    }
-    if (parameters.tEnd > description.TT) {
-      platform.console.writeLine(" * tEnd =" + numberTextA(parameters.tEnd) + " can not be > TT =" +
-                                 numberTextB(description.TT) + "(Response Time).");
-      parameters.tEnd = description.TT;
-      platform.console.writeLine(" It has been set: tEnd =" + numberTextA(parameters.tEnd) + " (TT).");
-    }
+    // The check corrects only the time window; the record keeps everything else as read.
+    const auto& choice = std::get<RunParameters>(checked.outcome);
+    parameters.tStart = choice.tStart;
+    parameters.tEnd = choice.tEnd;
     return;
   }
 }

@@ -2,7 +2,7 @@
 // Dialog attempts until the user's choices pass validation.
 #include "extraction/run_parameters.h"
 #include "input/analysis_description.h"
-#include "platform/platform.h"
+#include "dialog/run_platform.h"
 
 namespace qtv {
 

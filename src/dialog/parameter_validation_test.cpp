@@ -8,6 +8,7 @@
 #include "dialog/dialog_template.h"
 #include "platform/program_end.h"
 #include "scripted_run.h"
+#include "dialog/run_platform.h"
 
 namespace qtv {
 namespace {

@@ -5,22 +5,23 @@
 #include <limits>
 #include <string>
 
+#include "dialog/box_number.h"
 #include "dialog/dialog_template.h"
+#include "dialog/node_selection.h"
 #include "dialog/summary_text.h"
 #include "text/language.h"
 #include "text/number_text.h"
 #include "text/decimal_text.h"
 #include "text/fixed_text.h"
 #include "platform/program_end.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 
 namespace {
 
-// Edit boxes and items are read back through fields of these lengths. Ten characters hold
-// every 32-bit node number.
-constexpr std::size_t kTimeFieldLength = 40;
-constexpr std::size_t kStepFrequencyFieldLength = 10;
+// Items are read back through fields of this length: ten characters hold every 32-bit node
+// number.
 constexpr std::size_t kItemFieldLength = 10;
 
 // Releases the dialog on every way out of an attempt, a throwing handler included.
@@ -34,15 +35,6 @@ class OpenDialog {
  private:
   DialogFacility& dialog_;
 };
-
-// The value truncated toward zero, held to the 32-bit range.
-std::int32_t truncatedInteger(double value) {
-  constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
-  constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
-  if (value <= kLowest) return std::numeric_limits<std::int32_t>::min();
-  if (value >= kHighest) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
-}
 
 // Leading blanks, a sign and the digits up to the first other character; no digits give 0.
 // Held to the 32-bit range.
@@ -60,16 +52,6 @@ std::int32_t leadingInteger(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-// The nodes the list offers, ascending: a node is offered when one of its degrees of freedom
-// is free (restraint code 0).
-std::vector<std::int32_t> offeredNodes(const AnalysisDescription& description) {
-  std::vector<std::int32_t> nodes;
-  for (std::int32_t node = 1; node <= description.nodeCount; ++node) {
-    if (description.hasFreeDof(node)) nodes.push_back(node);
-  }
-  return nodes;
-}
-
 // The list is sized by the nodes it offers, so every free node appears and no empty item can
 // deliver node 0.
 void fillNodeList(DialogFacility& dialog, const AnalysisDescription& description) {
@@ -81,55 +63,6 @@ void fillNodeList(DialogFacility& dialog, const AnalysisDescription& description
 }
 
 }  // namespace
-
-double decimalValue(std::string_view text) {
-  std::size_t i = text.find_first_not_of(" \t\r\n");
-  if (i == std::string_view::npos) return 0;
-  const bool negative = text[i] == '-';
-  if (text[i] == '-' || text[i] == '+') ++i;
-  const auto scanDigits = [&](std::string& into) {
-    for (; i < text.size() && isDigit(text[i]); ++i) into += text[i];
-  };
-
-  std::string digits;
-  scanDigits(digits);
-  const std::size_t digitsBeforePoint = digits.size();
-  // Our users type a decimal comma as often as a point.
-  if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-    ++i;
-    scanDigits(digits);
-  }
-  // No digits, or zero whatever the exponent.
-  if (digits.find_first_not_of('0') == std::string::npos) return 0;
-
-  // from_chars takes no '+' and no 'd' exponent, so the number is spelled anew.
-  std::string number = digits;
-  number.insert(digitsBeforePoint, 1, '.');
-  long exponent = 0;
-  // An exponent counts only when a digit follows the letter and its sign.
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-    ++i;
-    const bool negativeExponent = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    std::string exponentDigits;
-    scanDigits(exponentDigits);
-    if (!exponentDigits.empty()) {
-      number += negativeExponent ? "e-" : "e";
-      number += exponentDigits;
-      for (const char digit : exponentDigits) exponent = std::min(exponent * 10 + (digit - '0'), 100000L);
-      if (negativeExponent) exponent = -exponent;
-    }
-  }
-
-  double value = 0;
-  if (std::from_chars(number.data(), number.data() + number.size(), value).ec ==
-      std::errc::result_out_of_range) {
-    value = isBeyondLargest(digits, digitsBeforePoint, exponent)
-                ? std::numeric_limits<double>::infinity()
-                : 0.0;
-  }
-  return negative ? -value : value;
-}
 
 void onControlChanged(DialogFacility& dialog, const AnalysisDescription& description,
                       RunParameters& parameters) {

@@ -4,16 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dialog/box_number.h"
 #include "extraction/run_parameters.h"
 #include "input/analysis_description.h"
+#include "dialog/dialog_facility.h"
 #include "platform/platform.h"
 
 namespace qtv {
-
-// Decimal conversion of an edit box text: leading blanks, tabs, CR and LF skipped; sign,
-// digits with an optional decimal point or comma ("2,5" is 2.5), an optional exponent (e, E, d, D); stops at the first
-// character that does not continue the number; no number gives 0. Locale-independent.
-double decimalValue(std::string_view text);
 
 // One dialog attempt: clears selectedNodes and selectedCount, opens and fills the form, runs
 // it, releases it. Returns kDialogOk or kDialogCancel. When the dialog cannot be opened it

@@ -10,7 +10,8 @@
 #include "dialog/dialog_template.h"
 #include "text/fixed_text.h"
 #include "platform/program_end.h"
-#include "ui/scripted/scripted_platform.h"
+#include "scripted_platform.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

@@ -13,7 +13,7 @@
 #include "machine_file_system.h"
 #include "platform/program_end.h"
 #include "results_files_fixture.h"
-#include "ui/scripted/scripted_platform.h"
+#include "scripted_platform.h"
 #include "text/number_text.h"
 
 namespace qtv {

@@ -23,7 +23,7 @@
 #include "input/analysis_description.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/program_end.h"
-#include "ui/scripted/scripted_platform.h"
+#include "scripted_platform.h"
 #include "sample_case.h"
 #include "temporary_directory.h"
 #include "text/number_text.h"
@@ -379,9 +379,6 @@ TEST_F(HistoryViewerTest, ViewOptionsChooseWhatTheViewerOpensOn) {
   std::ostringstream errors;
   ExtractOptions selection;
   selection.workDirectory = work.path();
-  selection.playUser = [](DialogScript script) {
-    return std::make_unique<ScriptedDialog>(std::vector<DialogScript>{std::move(script)}, false, selectedPositions);
-  };
   EXPECT_FALSE(viewStart(selection, notices, files, errors).choice);
 
   selection.directions = "x";

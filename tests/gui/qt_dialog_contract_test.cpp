@@ -11,6 +11,7 @@
 #include "dialog_facility_contract.h"
 #include "gui_test_support.h"
 #include "ui/qt/qt_dialog.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

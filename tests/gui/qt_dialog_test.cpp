@@ -18,6 +18,7 @@
 #include "dialog/dialog_template.h"
 #include "gui_test_support.h"
 #include "text/number_text.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

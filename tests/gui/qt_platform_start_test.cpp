@@ -10,6 +10,7 @@
 
 #include "dialog/dialog_template.h"
 #include "ui/qt/qt_dialog.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

@@ -28,8 +28,9 @@
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_file_open_box.h"
 #include "ui/qt/qt_message_box.h"
-#include "ui/scripted/scripted_platform.h"
+#include "scripted_platform.h"
 #include "work_directory_fixture.h"
+#include "dialog/run_platform.h"
 
 namespace qtv {
 namespace {

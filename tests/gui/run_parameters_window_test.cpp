@@ -18,6 +18,7 @@
 #include "dialog/run_parameters_dialog.h"
 #include "gui_test_support.h"
 #include "ui/qt/qt_dialog.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

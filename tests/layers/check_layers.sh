@@ -2,9 +2,9 @@
 # Fails when a source file includes a header of a layer above its own. The layers, from the
 # bottom: text, platform interfaces, input, extraction, outputs, dialog, commands; the
 # platform's implementations see only its interfaces; the dialog's front-ends in ui/ see the
-# interfaces and the form model in ui/scripted (the Windows one also the Windows platform's
-# text conversions); view sees the layers below commands and the Qt
-# front-end. Only main.cpp and the backend choice beside it may include anything, and so may
+# interfaces, the dialog facility and its templates in dialog/ (never the reverse) and the form
+# model in ui/ (the Windows one also the Windows platform's text conversions); view sees the
+# layers below commands and the Qt front-end. Only main.cpp and the backend choice beside it may include anything, and so may
 # the tests beside the code.
 set -euo pipefail
 src=${1:-$(dirname "$0")/../../src}
@@ -15,14 +15,15 @@ allowed() {  # the layers a folder may include
     text) echo "text" ;;
     platform) echo "text platform" ;;
     platform/*) echo "text platform $1" ;;
-    ui/terminal|ui/qt) echo "text platform $1 ui/scripted" ;;
-    ui/windows) echo "text platform platform/windows $1 ui/scripted" ;;
-    ui/*) echo "text platform $1" ;;
+    ui) echo "text platform dialog ui" ;;
+    ui/terminal|ui/qt) echo "text platform dialog $1 ui" ;;
+    ui/windows) echo "text platform dialog platform/windows $1 ui" ;;
+    ui/*) echo "text platform dialog $1" ;;
     input) echo "text platform input" ;;
     extraction) echo "text platform input extraction" ;;
     outputs) echo "text platform input extraction outputs" ;;
     dialog) echo "text platform input extraction dialog" ;;
-    commands) echo "text platform input extraction outputs dialog ui/scripted commands" ;;
+    commands) echo "text platform input extraction outputs dialog commands" ;;
     view) echo "text platform ui/qt input extraction outputs dialog view" ;;
     *) echo "" ;;
   esac

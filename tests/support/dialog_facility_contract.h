@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv::contract {
 

@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "dialog/node_selection.h"
-#include "platform/platform.h"
+#include "dialog/run_platform.h"
 #include "machine_file_system.h"
-#include "ui/scripted/scripted_dialog.h"
-#include "ui/scripted/scripted_platform.h"
+#include "scripted_dialog.h"
+#include "scripted_platform.h"
 
 namespace qtv {
-
-// A dialog without a window in which a script plays the user's part, as main makes it for
-// extract, peaks and plot.
-inline std::unique_ptr<DialogFacility> scriptedDialog(DialogScript script) {
-  return std::make_unique<ScriptedDialog>(std::vector<DialogScript>{std::move(script)}, false, selectedPositions);
-}
 
 // Keep it in place while platform() is in use: the Platform refers to its members.
 struct ScriptedPlatform {

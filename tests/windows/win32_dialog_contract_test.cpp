@@ -6,6 +6,7 @@
 
 #include "dialog_facility_contract.h"
 #include "ui/windows/win32_dialog.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

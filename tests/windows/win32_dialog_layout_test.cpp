@@ -11,6 +11,7 @@
 #include "ui/windows/control_text.h"
 #include "ui/windows/memory_dialog_template.h"
 #include "ui/windows/win32_dialog.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

@@ -18,6 +18,7 @@
 #include "ui/qt/qt_static_text.h"
 
 #include "text/fixed_text.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/platform.h"
-#include "ui/scripted/form_model.h"
+#include "dialog/dialog_facility.h"
+#include "ui/form_model.h"
 
 class QDialog;
 class QLabel;

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <exception>
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "dialog/dialog_facility.h"
 
 class QStringListModel;
 

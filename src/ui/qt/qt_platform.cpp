@@ -12,6 +12,7 @@
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_file_open_box.h"
 #include "ui/qt/qt_message_box.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

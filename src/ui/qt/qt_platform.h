@@ -3,6 +3,7 @@
 // holds no Qt type, so the program can use it without depending on Qt's headers.
 #include <memory>
 
+#include "dialog/dialog_facility.h"
 #include "platform/platform.h"
 
 namespace qtv {

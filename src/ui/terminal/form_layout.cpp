@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "ui/terminal/text_lines.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

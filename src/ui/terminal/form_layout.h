@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/platform.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

@@ -9,6 +9,7 @@
 
 #include "dialog/dialog_template.h"
 #include "ui/terminal/text_lines.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

@@ -10,6 +10,7 @@
 #include "ui/terminal/terminal_screen.h"
 #include "ui/terminal/text_lines.h"
 #include "text/fixed_text.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

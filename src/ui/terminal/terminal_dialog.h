@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "ui/scripted/form_model.h"
+#include "dialog/dialog_facility.h"
+#include "ui/form_model.h"
 #include "ui/terminal/edit_line.h"
 #include "ui/terminal/form_layout.h"
 #include "ui/terminal/selection_box.h"

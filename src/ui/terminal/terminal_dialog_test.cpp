@@ -16,6 +16,7 @@
 #include "ui/terminal/terminal_message_box.h"
 #include "text/fixed_text.h"
 #include "text/number_text.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

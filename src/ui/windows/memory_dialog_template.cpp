@@ -1,6 +1,7 @@
 #include "ui/windows/memory_dialog_template.h"
 
 #include "ui/windows/control_text.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

@@ -6,7 +6,7 @@
 
 #include "ui/windows/windows_api.h"
 
-#include "platform/platform.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

@@ -5,6 +5,7 @@
 
 #include "ui/windows/control_text.h"
 #include "ui/windows/memory_dialog_template.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

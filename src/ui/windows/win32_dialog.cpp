@@ -6,6 +6,7 @@
 #include "ui/windows/control_text.h"
 #include "ui/windows/memory_dialog_template.h"
 #include "ui/windows/selection_box.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

@@ -9,8 +9,8 @@
 
 #include "ui/windows/windows_api.h"
 
-#include "platform/platform.h"
-#include "ui/scripted/form_model.h"
+#include "dialog/dialog_facility.h"
+#include "ui/form_model.h"
 
 namespace qtv {
 

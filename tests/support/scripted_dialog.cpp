@@ -1,4 +1,4 @@
-#include "ui/scripted/scripted_dialog.h"
+#include "scripted_dialog.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,6 +8,7 @@
 
 #include "text/fixed_text.h"
 #include "platform/program_end.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

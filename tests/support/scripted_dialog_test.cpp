@@ -1,4 +1,4 @@
-#include "ui/scripted/scripted_dialog.h"
+#include "scripted_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "dialog_facility_contract.h"
 #include "platform/program_end.h"
 #include "scripted_run.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 #include <vector>
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

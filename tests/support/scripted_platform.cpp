@@ -1,4 +1,4 @@
-#include "ui/scripted/scripted_platform.h"
+#include "scripted_platform.h"
 
 #include <utility>
 

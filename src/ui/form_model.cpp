@@ -1,10 +1,11 @@
-#include "ui/scripted/form_model.h"
+#include "ui/form_model.h"
 
 #include <algorithm>
 #include <charconv>
 #include <utility>
 
 #include "text/fixed_text.h"
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 

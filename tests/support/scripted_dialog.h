@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/platform.h"
-#include "ui/scripted/form_model.h"
-#include "platform/user_actions.h"
+#include "dialog/dialog_facility.h"
+#include "ui/form_model.h"
+#include "user_actions.h"
 
 namespace qtv {
 

@@ -1,8 +1,9 @@
-#include "ui/scripted/form_model.h"
+#include "ui/form_model.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "dialog/dialog_facility.h"
 
 namespace qtv {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "ui/scripted/scripted_dialog.h"
+#include "scripted_dialog.h"
 
 namespace qtv {
 

@@ -1,13 +1,18 @@
 #include "commands/extract_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <variant>
 
 #include "commands/progress_line.h"
+#include "commands/selection_options.h"
 #include "commands/run.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
@@ -128,6 +133,43 @@ int runExtract(const ExtractOptions& options, Console& console, FileSystem& file
                           consoleBesideProgress ? *consoleBesideProgress : console, settings);
   progress.reset();
   return reportSummary(summary);
+}
+
+Subcommand addExtractCommand(CLI::App& app) {
+  auto options = std::make_shared<ExtractOptions>();
+  auto* command = app.add_subcommand(
+      "extract", "Write history files without any window; the options play the user's part in the dialog.");
+  command->add_option("WORKDIR", options->workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")
+      ->required();
+  addSelectionOptions(*command, *options);
+  command->add_flag("--quiet", options->quiet, "leave out the console lines of each node and file");
+  command->add_option("--out", options->out, "write the history files into this folder (default WORKDIR)");
+  command
+      ->add_option_function<std::string>(
+          "--format",
+          [options](const std::string& format) {
+            options->csv = format.size() == 3 && std::equal(format.begin(), format.end(), "csv", [](char a, char b) {
+                             return std::tolower(static_cast<unsigned char>(a)) == b;
+                           });
+          },
+          "history (the .dep/.vit/.faz/.acc files, the default) or csv (one <node>.csv per node)")
+      ->check(CLI::IsMember({"history", "csv"}, CLI::ignore_case));
+  command->footer(
+      "Examples:\n"
+      "  qtv extract work --nodes 2-6 --quantities d,v,a,p --directions x,y\n"
+      "  qtv extract work --nodes all --start 2.5 --end 7.5 --every 5 --directions x\n"
+      "  qtv extract work --nodes 8,12 --quantities acceleration --directions z\n"
+      "History files <node><direction>.dep/.vit/.faz/.acc are written into the work directory.\n"
+      "Exit status: 0 done, 1 a file could not be read or written, 2 a usage error or a choice the\n"
+      "dialog would refuse.");
+  return {command, [options](Machine& machine) {
+            ExtractOptions run = *options;
+            run.progressLine = machine.standardErrorIsTerminal;
+            run.announceNodes = machine.announceNodes;
+            // Room for the results files, the standard streams and what the libraries open.
+            if (machine.openFileLimit > 64) run.budget.openFiles = machine.openFileLimit - 32;
+            return runExtract(run, machine.console, machine.files, machine.errors);
+          }};
 }
 
 }  // namespace qtv

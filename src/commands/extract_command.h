@@ -11,6 +11,7 @@
 #include "input/analysis_description.h"
 #include "platform/file_system.h"
 #include "dialog/choice.h"
+#include "commands/subcommand.h"
 #include "platform/platform.h"
 
 namespace qtv {
@@ -49,5 +50,8 @@ AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParame
 // it when asked for). Returns 0; throws UsageError (status 2), FatalError (status 1), or
 // ProgramEnd (status 2) after a choice the dialog would refuse, whose text goes to `errors`.
 int runExtract(const ExtractOptions& options, Console& console, FileSystem& files, std::ostream& errors);
+
+// `qtv extract` on the command line.
+Subcommand addExtractCommand(CLI::App& app);
 
 }  // namespace qtv

@@ -1,6 +1,9 @@
 #include "commands/info_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string_view>
@@ -216,6 +219,20 @@ int runInfoCommand(FileReader& files, const std::string& workDirectory, bool jso
     writeInfoSummary(workDirectory, description, results, out);
   }
   return 0;
+}
+
+Subcommand addInfoCommand(CLI::App& app) {
+  struct Options {
+    std::string workDirectory;
+    bool json = false;
+  };
+  auto options = std::make_shared<Options>();
+  auto* command = app.add_subcommand("info", "Print what the analysis description of a work directory holds.");
+  command->add_option("WORKDIR", options->workDirectory, "work directory holding comdin.dat")->required();
+  command->add_flag("--json", options->json, "every field of the description as JSON");
+  return {command, [options](Machine& machine) {
+            return runInfoCommand(machine.files, options->workDirectory, options->json, machine.out);
+          }};
 }
 
 }  // namespace qtv

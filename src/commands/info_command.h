@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/analysis_description.h"
+#include "commands/subcommand.h"
 #include "input/results_extent.h"
 
 namespace qtv {
@@ -26,5 +27,8 @@ void writeInfoJson(const AnalysisDescription& description, const std::vector<Res
 // or the JSON. Returns 0, also when a results file is short or missing (that is reported);
 // throws FatalError when comdin.dat cannot be read.
 int runInfoCommand(FileReader& files, const std::string& workDirectory, bool json, std::ostream& out);
+
+// `qtv info` on the command line.
+Subcommand addInfoCommand(CLI::App& app);
 
 }  // namespace qtv

@@ -1,7 +1,12 @@
 #include "commands/peaks_command.h"
 
-#include <algorithm>
+#include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <memory>
+
+#include "commands/peaks_follow.h"
+#include "commands/selection_options.h"
 #include "extraction/extraction_plan.h"
 #include "extraction/node_outputs.h"
 #include "outputs/node_peaks.h"
@@ -99,6 +104,58 @@ int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, s
     writeDefaultDirectionsNote(rows, out);
   }
   return status;
+}
+
+Subcommand addPeaksCommand(CLI::App& app) {
+  struct Options {
+    PeaksOptions peaks;
+    bool csv = false;
+    bool json = false;
+    bool follow = false;
+    FollowOptions following;
+    std::string limits;
+  };
+  auto options = std::make_shared<Options>();
+  options->peaks.selection.use = ChoiceUse::Peaks;
+  auto* command = app.add_subcommand(
+      "peaks", "Print the maximum, minimum, peak |value| (each with its time) and RMS of the chosen histories.");
+  command->add_option("WORKDIR", options->peaks.workDirectories, "one or more work directories")->required();
+  addSelectionOptions(*command, options->peaks.selection);
+  auto* csvFlag = command->add_flag("--csv", options->csv, "comma-separated values with a header line");
+  command->add_flag("--json", options->json, "a JSON array of one object per history")->excludes(csvFlag);
+  auto* followFlag = command->add_flag(
+      "--follow", options->follow,
+      "follow a run the solver is still writing (one work directory): on a terminal the table and a status\n"
+      "line are redrawn as steps arrive until the analysis is complete; otherwise the final table");
+  command->add_option("--stall", options->following.stallSeconds,
+                      "with --follow: end with status 1 once nothing arrived for SECONDS")
+      ->check(CLI::PositiveNumber)
+      ->needs(followFlag);
+  command->add_option("--limit", options->limits,
+                      "with --follow: bounds on |value| per quantity (d=0.05,a=9.81); end with status 3 as\n"
+                      "soon as a history goes beyond its bound, naming it")
+      ->needs(followFlag);
+  command->footer(
+      "Examples:\n"
+      "  qtv peaks work --nodes 2-6 --quantities d,v,a --directions x,y\n"
+      "  qtv peaks run1 run2 run3 --nodes 12 --quantities a --json\n"
+      "  qtv peaks --follow run --nodes 12,24 --quantities d,a --limit d=0.05,a=9.81 --stall 600\n"
+      "The figures are those of the history lines the same choices would write; times of the first\n"
+      "step where each occurs. Notices about corrected times go to standard error.\n"
+      "With --follow, exit status: 0 complete, 1 stalled or a file error, 2 a usage error, 3 a limit exceeded.");
+  return {command, [options](Machine& machine) {
+            PeaksOptions peaks = options->peaks;
+            peaks.format = options->csv ? PeaksFormat::Csv : options->json ? PeaksFormat::Json : PeaksFormat::Table;
+            if (!options->follow) return runPeaks(peaks, machine.notices, machine.files, machine.out, machine.errors);
+            FollowOptions following = options->following;
+            if (!options->limits.empty()) following.limits = parseLimits(options->limits);
+            following.terminal = machine.standardOutputIsTerminal;
+            following.terminalSize = machine.standardOutputSize;
+            // More than one folder is refused before the notifier is asked for anything.
+            const auto notifier = machine.notifierOf(peaks.workDirectories.front());
+            return runPeaksFollow(peaks, following, machine.notices, machine.files, *notifier,
+                                  machine.secondsSinceStart, machine.out, machine.errors);
+          }};
 }
 
 }  // namespace qtv

@@ -7,6 +7,7 @@
 
 #include "commands/extract_command.h"
 #include "commands/peak_table.h"
+#include "commands/subcommand.h"
 #include "extraction/extraction_plan.h"
 #include "outputs/node_peaks.h"
 #include "platform/platform.h"
@@ -43,5 +44,8 @@ void writePeaks(const std::vector<PeakRow>& rows, PeaksFormat format, bool withD
 // Throws as runExtract does, and UsageError for the phase plane, which has no peaks of its own.
 int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, std::ostream& out,
              std::ostream& errors);
+
+// `qtv peaks` on the command line, with --follow.
+Subcommand addPeaksCommand(CLI::App& app);
 
 }  // namespace qtv

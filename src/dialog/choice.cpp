@@ -51,6 +51,27 @@ std::int32_t frequencyValue(const std::variant<std::string, std::int32_t>& entry
   return truncatedInteger(decimalValue(std::string_view(text).substr(0, kStepFrequencyFieldLength)));
 }
 
+// The dialog reads a box that holds no number as 0, or as the digits it starts with; the text
+// of each box must be, as a whole, a number of its kind (a decimal comma taken for the point).
+const std::string* typedText(const auto& entry) { return entry ? std::get_if<std::string>(&*entry) : nullptr; }
+
+void refuseStartSlip(const RawChoice& raw) {
+  if (const std::string* text = typedText(raw.start); text && !isWholeDecimal(*text, true)) {
+    refuse(ChoiceField::Start, "Start Time is not a number", "QTV: Message");
+  }
+}
+
+// After the Start Time is judged against TT: a model whose TT is not a number shows no number in
+// End Time either, and is better told by the Start Time's refusal.
+void refuseEndAndFrequencySlips(const RawChoice& raw) {
+  if (const std::string* text = typedText(raw.end); text && !isWholeDecimal(*text, true)) {
+    refuse(ChoiceField::End, "End Time is not a number", "QTV: Message");
+  }
+  if (const std::string* text = typedText(raw.frequency); text && !isWholeInteger(*text)) {
+    refuse(ChoiceField::Frequency, "Step Frequency is not a whole number", "QTV: Message");
+  }
+}
+
 // The names of a list, without the blanks around them, in lower case.
 std::vector<std::string> splitList(std::string_view list) {
   std::vector<std::string> names;
@@ -157,12 +178,16 @@ RunParameters check(const AnalysisDescription& model, const RawChoice& raw, std:
   parameters.wantPhasePlane = quantities.phasePlane;
   parameters.wantAcceleration = quantities.acceleration;
   parameters.wantDirection = directionsOf(raw.directions, model.dofPerNode);
-  // Z is never chosen unless the model has three degrees of freedom per node.
+  // A direction the model does not have is never chosen: z unless it has three degrees of
+  // freedom per node, y when it has one.
   if (model.dofPerNode != 3) parameters.wantDirection[2] = false;
+  if (model.dofPerNode == 1) parameters.wantDirection[1] = false;
   parameters.selectedNodes = nodesOf(model, raw.nodes);
   parameters.selectedCount = static_cast<std::int32_t>(parameters.selectedNodes.size());
 
   if (parameters.selectedCount == 0) refuse(ChoiceField::Nodes, "No Node has been selected", "QTV: ERROR");
+  // A slip of the keyboard in a box would otherwise run on as 0 or as its leading digits.
+  if (!strict) refuseStartSlip(raw);
   if (parameters.tStart < 0) {
     parameters.tStart = 0;
     notices.emplace_back(" * tStart can not be <0.");
@@ -172,6 +197,7 @@ RunParameters check(const AnalysisDescription& model, const RawChoice& raw, std:
   if (!(parameters.tStart < model.TT)) {
     refuse(ChoiceField::Start, " tStart must be less than TT (End Time)!", "QTV: Message");
   }
+  if (!strict) refuseEndAndFrequencySlips(raw);
   // The extraction steps through the analysis by stepFrequency, so it must be at least 1.
   if (parameters.stepFrequency < 1) {
     refuse(ChoiceField::Frequency, " Step Frequency must be a positive integer!", "QTV: Message");
@@ -183,7 +209,8 @@ RunParameters check(const AnalysisDescription& model, const RawChoice& raw, std:
     notices.push_back(" It has been set: tEnd =" + numberTextA(parameters.tEnd) + " (TT).");
   }
   // A window without a step would make empty histories that look like a run's.
-  if (strict && StepWindow(parameters.tStart, parameters.tEnd, model.DT, parameters.stepFrequency).isEmpty()) {
+  if (StepWindow(parameters.tStart, parameters.tEnd, model.DT, parameters.stepFrequency).isEmpty()) {
+    if (!strict) refuse(ChoiceField::Window, "End Time is before Start Time", "QTV: Message");
     refuse(ChoiceField::Window, "the window from " + readableText(parameters.tStart) + " to " +
                                     readableText(parameters.tEnd) + " holds no step");
   }

@@ -56,8 +56,8 @@ TEST(CheckChoice, RefusesAndCorrectsAsEachFrontEndReads) {
        Refusal{ChoiceField::Frequency, " Step Frequency must be a positive integer!", "QTV: Message"}, {}},
       {"end past TT corrected", with(kStrict, [](RawChoice& c) { c.end = std::string("12.5"); }), std::nullopt,
        kTEndLines},
-      {"end before start: the dialog runs it",
-       with(kDialog, [](RawChoice& c) { c.start = 5.0F, c.end = 2.0F; }), std::nullopt, {}},
+      {"end before start in the dialog", with(kDialog, [](RawChoice& c) { c.start = 5.0F, c.end = 2.0F; }),
+       Refusal{ChoiceField::Window, "End Time is before Start Time", "QTV: Message"}, {}},
       {"end before start: the command line refuses it",
        with(kStrict, [](RawChoice& c) { c.start = std::string("5"), c.end = std::string("2"); }),
        Refusal{ChoiceField::Window, "the window from 5 to 2 holds no step", ""}, {}},
@@ -65,8 +65,22 @@ TEST(CheckChoice, RefusesAndCorrectsAsEachFrontEndReads) {
        {}},
       {"the command line does not", with(kStrict, [](RawChoice& c) { c.start = std::string("2,5"); }),
        Refusal{ChoiceField::Start, "'2,5' is not a number", ""}, {}},
-      {"the dialog reads abc as 0", with(kDialog, [](RawChoice& c) { c.end = std::string("abc"); }),
-       std::nullopt, {}},
+      {"abc in End Time", with(kDialog, [](RawChoice& c) { c.end = std::string("abc"); }),
+       Refusal{ChoiceField::End, "End Time is not a number", "QTV: Message"}, {}},
+      {"a letter O in Start Time", with(kDialog, [](RawChoice& c) { c.start = std::string("1O"); }),
+       Refusal{ChoiceField::Start, "Start Time is not a number", "QTV: Message"}, {}},
+      {"a unit after Start Time", with(kDialog, [](RawChoice& c) { c.start = std::string("2.5s"); }),
+       Refusal{ChoiceField::Start, "Start Time is not a number", "QTV: Message"}, {}},
+      {"an empty Start Time", with(kDialog, [](RawChoice& c) { c.start = std::string("   "); }),
+       Refusal{ChoiceField::Start, "Start Time is not a number", "QTV: Message"}, {}},
+      {"a Step Frequency of 2.5", with(kDialog, [](RawChoice& c) { c.frequency = std::string("2.5"); }),
+       Refusal{ChoiceField::Frequency, "Step Frequency is not a whole number", "QTV: Message"}, {}},
+      {"no node is told before a slip",
+       with(kDialog, [](RawChoice& c) { c.nodes = std::vector<std::int32_t>{}, c.start = std::string("abc"); }),
+       Refusal{ChoiceField::Nodes, "No Node has been selected", "QTV: ERROR"}, {}},
+      {"a slip in End Time is told after Start Time's correction",
+       with(kDialog, [](RawChoice& c) { c.start = std::string("-1"), c.end = std::string("x"); }),
+       Refusal{ChoiceField::End, "End Time is not a number", "QTV: Message"}, kTStartLines},
       {"end abc", with(kStrict, [](RawChoice& c) { c.end = std::string("abc"); }),
        Refusal{ChoiceField::End, "'abc' is not a number", ""}, {}},
       {"frequency 2.5", with(kStrict, [](RawChoice& c) { c.frequency = std::string("2.5"); }),
@@ -127,8 +141,8 @@ TEST(CheckChoice, PassingChoicesBecomeTheRunParameters) {
 
   RawChoice typed = raw(kDialog);
   typed.start = std::string(" 2,5");
-  typed.end = std::string("7.5s");
-  typed.frequency = std::string("2.9");
+  typed.end = std::string("7,5    ");
+  typed.frequency = std::string("2         ");
   typed.quantities = std::string("Velocity, p");
   typed.directions = std::string("x");
   const auto read = std::get<RunParameters>(checkChoice(model(), typed).outcome);
@@ -148,10 +162,12 @@ TEST(CheckChoice, PassingChoicesBecomeTheRunParameters) {
     const auto chosen = std::get<RunParameters>(checkChoice(describe(3, d.dof), raw(kStrict)).outcome);
     EXPECT_EQ(chosen.wantDirection, d.directions) << d.dof;
   }
-  RawChoice zByValue = raw(kDialog);
-  zByValue.directions = WantedDirections{true, true, true};
-  EXPECT_EQ(std::get<RunParameters>(checkChoice(model(), zByValue).outcome).wantDirection,
+  RawChoice everyDirection = raw(kDialog);
+  everyDirection.directions = WantedDirections{true, true, true};
+  EXPECT_EQ(std::get<RunParameters>(checkChoice(model(), everyDirection).outcome).wantDirection,
             (std::array<bool, 3>{true, true, false}));
+  EXPECT_EQ(std::get<RunParameters>(checkChoice(describe(3, 1), everyDirection).outcome).wantDirection,
+            (std::array<bool, 3>{true, false, false}));
 }
 
 }  // namespace

@@ -13,15 +13,15 @@ namespace qtv {
 namespace {
 
 // The form as the control handler last read it, for the check every front-end's choice goes
-// through.
-RawChoice dialogChoice(const RunParameters& form) {
+// through: the number boxes as typed, the rest as read.
+RawChoice dialogChoice(const RunParameters& form, const BoxTexts& typed) {
   const auto count = static_cast<std::size_t>(std::max(form.selectedCount, 0));
   RawChoice raw;
   raw.nodes = std::vector<std::int32_t>(form.selectedNodes.begin(),
                                         form.selectedNodes.begin() + static_cast<std::ptrdiff_t>(count));
-  raw.start = form.tStart;
-  raw.end = form.tEnd;
-  raw.frequency = form.stepFrequency;
+  raw.start = typed.tStart;
+  raw.end = typed.tEnd;
+  raw.frequency = typed.stepFrequency;
   raw.quantities = WantedQuantities{form.wantDisplacement, form.wantVelocity, form.wantPhasePlane, form.wantAcceleration};
   raw.directions = form.wantDirection;
   raw.reading = NumberReading::Dialog;
@@ -32,14 +32,15 @@ RawChoice dialogChoice(const RunParameters& form) {
 
 void obtainRunParameters(Platform& platform, const AnalysisDescription& description,
                          RunParameters& parameters) {
+  BoxTexts typed;
   for (;;) {
     // A facility that fails after opening (kDialogFailed) leaves what the user had done; it is
     // judged like OK.
-    if (showRunParametersDialog(platform.dialog, platform.console, description, parameters) ==
+    if (showRunParametersDialog(platform.dialog, platform.console, description, parameters, &typed) ==
         kDialogCancel) {
       throw ProgramEnd{0};
     }
-    const ChoiceCheck checked = checkChoice(description, dialogChoice(parameters));
+    const ChoiceCheck checked = checkChoice(description, dialogChoice(parameters, typed));
     for (const std::string& notice : checked.notices) platform.console.writeLine(notice);
     if (const auto* refusal = std::get_if<Refusal>(&checked.outcome)) {
       // Retry goes on with a fresh dialog; Cancel ends the run.

@@ -68,11 +68,11 @@ struct Validation {
 };
 
 TEST(ObtainRunParameters, AcceptsValidChoicesUnchanged) {
-  // tEnd equal to TT, and tEnd below tStart, pass as they are.
+  // tEnd equal to TT, a decimal comma, and a window of one step pass as they are.
   const struct {
     std::string tStart, tEnd;
     float start, end;
-  } cases[] = {{"0", "10", 0, 10}, {"5", "2", 5, 2}, {"9.5", "-3", 9.5f, -3}};
+  } cases[] = {{"0", "10", 0, 10}, {"2,5", " 7.5", 2.5f, 7.5f}, {"9.5", "9.5", 9.5f, 9.5f}};
   for (const auto& c : cases) {
     Validation validation({choose(c.tStart, c.tEnd)});
     EXPECT_EQ(validation.endStatus(), -1);
@@ -169,12 +169,38 @@ TEST(ObtainRunParameters, NoChoicePassesWhenTTIsNotPositive) {
 }
 
 TEST(ObtainRunParameters, StepFrequencyBelowOneIsRefused) {
-  for (const std::string stepFrequency : {"0", "-3", "0.5", "abc"}) {
+  for (const std::string stepFrequency : {"0", "-3"}) {
     SCOPED_TRACE(stepFrequency);
     Validation validation({choose("", "", stepFrequency), {user::PressCancel{}}}, {kRetry});
     EXPECT_EQ(validation.endStatus(), 0);
     EXPECT_EQ(validation.boxes(), (std::vector<Shown>{kStepBox}));
     EXPECT_EQ(validation.attempts(), 2);
+  }
+}
+
+// A slip of the keyboard in a number box, or an End Time before the Start Time, would run on as
+// 0 or as the text's leading digits and empty the chosen history files: it is refused like the
+// other choices, and Retry brings a fresh dialog.
+TEST(ObtainRunParameters, TypingSlipsAreRefusedLikeOtherChoices) {
+  const Shown startBox{"Start Time is not a number", "QTV: Message"};
+  const Shown endBox{"End Time is not a number", "QTV: Message"};
+  const Shown frequencyBox{"Step Frequency is not a whole number", "QTV: Message"};
+  const Shown windowBox{"End Time is before Start Time", "QTV: Message"};
+  const struct {
+    std::string tStart, tEnd, stepFrequency;
+    Shown box;
+  } cases[] = {
+      {"abc", "", "", startBox},    {"1O", "", "", startBox},   {"2.5s", "", "", startBox},
+      {"", "2,5 s", "", endBox},    {"", "", "0.5", frequencyBox}, {"", "", "abc", frequencyBox},
+      {"5", "2", "", windowBox},    {"9.5", "-3", "", windowBox},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tStart + "|" + c.tEnd + "|" + c.stepFrequency);
+    Validation validation({choose(c.tStart, c.tEnd, c.stepFrequency), choose("1")}, {kRetry});
+    EXPECT_EQ(validation.endStatus(), -1);
+    EXPECT_EQ(validation.boxes(), (std::vector<Shown>{c.box}));
+    EXPECT_EQ(validation.attempts(), 2);
+    EXPECT_EQ(validation.parameters.tStart, 1.0F);
   }
 }
 

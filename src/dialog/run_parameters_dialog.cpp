@@ -65,11 +65,14 @@ void fillNodeList(DialogFacility& dialog, const AnalysisDescription& description
 }  // namespace
 
 void onControlChanged(DialogFacility& dialog, const AnalysisDescription& description,
-                      RunParameters& parameters) {
-  parameters.tStart = static_cast<float>(decimalValue(dialog.getText(IDC_START_TIME, kTimeFieldLength)));
-  parameters.tEnd = static_cast<float>(decimalValue(dialog.getText(IDC_END_TIME, kTimeFieldLength)));
-  parameters.stepFrequency =
-      truncatedInteger(decimalValue(dialog.getText(IDC_STEP_FREQUENCY, kStepFrequencyFieldLength)));
+                      RunParameters& parameters, BoxTexts* typed) {
+  std::string tStart = dialog.getText(IDC_START_TIME, kTimeFieldLength);
+  std::string tEnd = dialog.getText(IDC_END_TIME, kTimeFieldLength);
+  std::string stepFrequency = dialog.getText(IDC_STEP_FREQUENCY, kStepFrequencyFieldLength);
+  parameters.tStart = static_cast<float>(decimalValue(tStart));
+  parameters.tEnd = static_cast<float>(decimalValue(tEnd));
+  parameters.stepFrequency = truncatedInteger(decimalValue(stepFrequency));
+  if (typed != nullptr) *typed = {std::move(tStart), std::move(tEnd), std::move(stepFrequency)};
 
   parameters.wantDisplacement = dialog.getChecked(IDC_DISPLACEMENT);
   parameters.wantVelocity = dialog.getChecked(IDC_VELOCITY);
@@ -92,7 +95,8 @@ void onControlChanged(DialogFacility& dialog, const AnalysisDescription& descrip
 }
 
 int showRunParametersDialog(DialogFacility& dialog, Console& console,
-                            const AnalysisDescription& description, RunParameters& parameters) {
+                            const AnalysisDescription& description, RunParameters& parameters,
+                            BoxTexts* typed) {
   const auto slots = static_cast<std::size_t>(description.offeredNodeCount());
   if (parameters.selectedNodes.size() < slots) parameters.selectedNodes.resize(slots);
   std::fill(parameters.selectedNodes.begin(), parameters.selectedNodes.end(), 0);
@@ -104,8 +108,8 @@ int showRunParametersDialog(DialogFacility& dialog, Console& console,
   }
   const OpenDialog openDialog(dialog);
 
-  const ControlHandler handler = [&dialog, &description, &parameters](int) {
-    onControlChanged(dialog, description, parameters);
+  const ControlHandler handler = [&dialog, &description, &parameters, typed](int) {
+    onControlChanged(dialog, description, parameters, typed);
   };
   for (const int id : {IDC_START_TIME, IDC_END_TIME, IDC_STEP_FREQUENCY, IDC_DISPLACEMENT, IDC_VELOCITY,
                        IDC_PHASE_PLANE, IDC_ACCELERATION, IDC_NODES, IDC_DOF_X, IDC_DOF_Y, IDC_DOF_Z}) {
@@ -134,6 +138,8 @@ int showRunParametersDialog(DialogFacility& dialog, Console& console,
   const bool oneDof = description.dofPerNode == 1;
   dialog.setChecked(IDC_DOF_X, oneDof);
   dialog.setChecked(IDC_DOF_Y, !oneDof && !threeDof);
+  // A direction the model does not have cannot be ticked.
+  if (oneDof) dialog.setEnabled(IDC_DOF_Y, false);
   if (threeDof) {
     dialog.setChecked(IDC_DOF_Z, true);
   } else {

@@ -2,6 +2,7 @@
 // The run parameters dialog: the form's texts and initial values, the node list, and the
 // control handler that copies the whole form into RunParameters after every user change.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dialog/box_number.h"
@@ -12,14 +13,24 @@
 
 namespace qtv {
 
+// The texts of the number boxes as the control handler last read them, through their fields.
+struct BoxTexts {
+  std::string tStart;
+  std::string tEnd;
+  std::string stepFrequency;
+};
+
 // One dialog attempt: clears selectedNodes and selectedCount, opens and fills the form, runs
 // it, releases it. Returns kDialogOk or kDialogCancel. When the dialog cannot be opened it
 // writes "Error: Dialog not opened" and ends the run (ProgramEnd 0).
+// With `typed`, the handler also keeps the texts of the number boxes there.
 int showRunParametersDialog(DialogFacility& dialog, Console& console,
-                            const AnalysisDescription& description, RunParameters& parameters);
+                            const AnalysisDescription& description, RunParameters& parameters,
+                            BoxTexts* typed = nullptr);
 
-// The control handler: re-reads the whole form into `parameters`.
+// The control handler: re-reads the whole form into `parameters` (and the number boxes' texts
+// into `typed`, when given).
 void onControlChanged(DialogFacility& dialog, const AnalysisDescription& description,
-                      RunParameters& parameters);
+                      RunParameters& parameters, BoxTexts* typed = nullptr);
 
 }  // namespace qtv

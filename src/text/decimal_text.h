@@ -28,13 +28,14 @@ constexpr std::string_view trimmed(std::string_view text) {
 
 // Whether the text, blanks around it aside, is one whole decimal number as the dialog's edit
 // boxes read it: a sign, digits with an optional decimal point (a digit on one side at least),
-// an optional exponent (e, E, d or D, a sign, digits). "2,5", "2.5s", "abc" and "" are not.
-constexpr bool isWholeDecimal(std::string_view text) {
+// an optional exponent (e, E, d or D, a sign, digits). "2.5s", "abc" and "" are not, nor is
+// "2,5" unless a decimal comma is taken for the point.
+constexpr bool isWholeDecimal(std::string_view text, bool decimalComma = false) {
   text = detail::trimmed(text);
   std::size_t at = 0;
   detail::skipSign(text, at);
   std::size_t digits = detail::skipDigits(text, at);
-  if (at < text.size() && text[at] == '.') {
+  if (at < text.size() && (text[at] == '.' || (decimalComma && text[at] == ','))) {
     ++at;
     digits += detail::skipDigits(text, at);
   }

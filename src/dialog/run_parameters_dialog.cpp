@@ -22,6 +22,9 @@ namespace {
 constexpr std::size_t kTimeFieldLength = 40;
 constexpr std::size_t kStepFrequencyFieldLength = 10;
 constexpr std::size_t kItemFieldLength = 10;
+// The Start Time and Step Frequency boxes' first texts; the End Time box starts with TT.
+constexpr std::string_view kFirstStartTime = "0.0";
+constexpr std::string_view kFirstStepFrequency = "1";
 
 // Releases the dialog on every way out of an attempt, a throwing handler included.
 class OpenDialog {
@@ -131,6 +134,13 @@ double decimalValue(std::string_view text) {
   return negative ? -value : value;
 }
 
+StepWindow firstWindow(const AnalysisDescription& description) {
+  const auto tEnd = static_cast<float>(decimalValue(ttText(description.TT)));
+  // The validation sets an end time above TT to TT.
+  return StepWindow(static_cast<float>(decimalValue(kFirstStartTime)), tEnd > description.TT ? description.TT : tEnd,
+                    description.DT, truncatedInteger(decimalValue(kFirstStepFrequency)));
+}
+
 void onControlChanged(DialogFacility& dialog, const AnalysisDescription& description,
                       RunParameters& parameters) {
   parameters.tStart = static_cast<float>(decimalValue(dialog.getText(IDC_START_TIME, kTimeFieldLength)));
@@ -189,9 +199,9 @@ int showRunParametersDialog(DialogFacility& dialog, Console& console,
 
   const bool threeDof = description.dofPerNode == 3;
   dialog.setText(IDC_SUMMARY, romanianFlag(description.languageText) ? romanian : english);
-  dialog.setText(IDC_START_TIME, "0.0");
+  dialog.setText(IDC_START_TIME, kFirstStartTime);
   dialog.setText(IDC_END_TIME, tt);
-  dialog.setText(IDC_STEP_FREQUENCY, "1");
+  dialog.setText(IDC_STEP_FREQUENCY, kFirstStepFrequency);
   dialog.setChecked(IDC_DISPLACEMENT, true);
   dialog.setChecked(IDC_VELOCITY, false);
   dialog.setChecked(IDC_PHASE_PLANE, false);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "extraction/run_parameters.h"
+#include "extraction/step_window.h"
 #include "input/analysis_description.h"
 #include "platform/platform.h"
 
@@ -20,6 +21,11 @@ double decimalValue(std::string_view text);
 // writes "Error: Dialog not opened" and ends the run (ProgramEnd 0).
 int showRunParametersDialog(DialogFacility& dialog, Console& console,
                             const AnalysisDescription& description, RunParameters& parameters);
+
+// The steps a run reads when the user keeps the times the form starts with: from the Start
+// Time box's first text to the End Time box's (TT to 7 digits, read back, never above TT), at
+// every step.
+StepWindow firstWindow(const AnalysisDescription& description);
 
 // The control handler: re-reads the whole form into `parameters`.
 void onControlChanged(DialogFacility& dialog, const AnalysisDescription& description,

@@ -25,6 +25,7 @@
 #include "platform/posix/termination_cleanup.h"
 #endif
 #include "platform/stdio/waiting_notifier.h"
+#include "platform/open_files.h"
 #include "platform/program_end.h"
 #include "ui/scripted/scripted_dialog.h"
 #include "platform/stdio/console_terminal.h"
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
 #endif
   qtv::useUtf8Console();
   qtv::setFlushToZeroMode();
-  const std::size_t openFileLimit = qtv::raiseOpenFileLimit();
+  qtv::raiseOpenFileLimit();
 
   CLI::App app{"QTV: motion histories of selected nodes from the results of a dynamic analysis.\n"
                "Without a subcommand it runs interactively: choose the work directory, then the nodes,\n"
@@ -242,8 +243,7 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
           extract.announceNodes = qtv::armInterruptionNote;
 #endif
-          // Room for the results files, the standard streams and what the libraries open.
-          if (openFileLimit > 64) extract.budget.openFiles = openFileLimit - 32;
+          extract.budget.openFiles = qtv::outputFilesWithin(qtv::openFilesLeft());
           return qtv::runExtract(extract, console, files, std::cerr);
         }
         if (*peaksCommand) {

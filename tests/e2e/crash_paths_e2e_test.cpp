@@ -23,6 +23,8 @@ using test::CaseShape;
 using test::runProgram;
 using test::WorkDirectoryFixture;
 
+using test::TemporaryDirectory;
+
 // qtv under a shell, with `limit` (a ulimit command) set first and a time limit that turns a
 // hang into status 124.
 test::ProcessResult qtvLimited(const std::string& limit, const std::string& arguments) {
@@ -138,6 +140,35 @@ TEST(CrashPathsEndToEnd, AnInterruptLeavesNoTemporaryAndNoHalfReplacedNode) {
       newNodes += old == 0;
     }
     EXPECT_LT(newNodes, kNodes);
+  }
+}
+
+// Under a low limit of open files, a run of many nodes holds fewer nodes' files open at once
+// and writes the same files as without the limit, for history files and CSV files alike.
+TEST(CrashPathsEndToEnd, ALowOpenFileLimitGroupsFewerNodesAPass) {
+  WorkDirectoryFixture work;
+  work.writeCase(CaseShape{.nodeCount = 300, .dofPerNode = 3, .DT = "0.1", .TT = "0.5"});
+  // Every group's files are made durable together, which takes its time: a few cases only.
+  const struct {
+    std::string format;
+    int limit;
+    std::string quantities;
+    std::size_t files;
+  } cases[] = {{"history", 64, "d,v,a", 2700}, {"history", 32, "d,a", 1800}, {"csv", 20, "d,v,a", 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format + " under ulimit -n " + std::to_string(c.limit));
+    const std::string run = "extract " + work.path() + " --nodes all -d x,y,z --quiet -q " + c.quantities + " --format " + c.format;
+    TemporaryDirectory unlimited, out;
+    const auto expected = qtvLimited("true", run + " --out " + unlimited.path());
+    ASSERT_EQ(expected.status, 0) << expected.standardError;
+    const auto names = unlimited.entries();
+    ASSERT_EQ(names.size(), c.files);
+    const auto result = qtvLimited("ulimit -n " + std::to_string(c.limit), run + " --out " + out.path());
+    ASSERT_EQ(result.status, 0) << result.standardError;
+    ASSERT_EQ(out.entries(), names);
+    for (const auto& name : names) {
+      ASSERT_EQ(test::readTextFile(out.file(name)), test::readTextFile(unlimited.file(name))) << name;
+    }
   }
 }
 

@@ -113,7 +113,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   // The same options on every system: on Windows a /-path is a path, never an option.
   app.allow_windows_style_options(false);
-  app.set_version_flag("--version", std::string("qtv ") + QTV_VERSION);
+  // A plain flag, checked after the parse: CLI11's version flag ends the parse where it stands,
+  // so that whatever followed it would be taken without a word.
+  bool showVersion = false;
+  app.add_flag("--version", showVersion, "Display program version information and exit");
   // Every error line starts with the program's name, then the option or file it concerns; the
   // user's text in it is escaped.
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
@@ -229,6 +232,11 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
+    if (showVersion) {
+      if (argc > 2) throw CLI::ExtrasError("--version takes no other argument", CLI::ExitCodes::ExtrasError);
+      std::cout << "qtv " << QTV_VERSION << '\n';
+      return 0;
+    }
   } catch (const CLI::ParseError& error) {
     // --help and --version end with status 0 after their text; a usage error with status 2.
     return app.exit(error) == 0 ? 0 : 2;

@@ -22,6 +22,14 @@ TEST(CommandLine, VersionComesFromTheProject) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.standardOutput, std::string("qtv ") + QTV_EXPECTED_VERSION + "\n");
 
+  // Anything beside it is a usage error, not a version printed over it.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version", "extra"}, {"--version", "info", "."}, {"extra", "--version"}}) {
+    const auto refused = runQtv(arguments);
+    EXPECT_EQ(refused.status, 2) << arguments[1];
+    EXPECT_EQ(refused.standardOutput, "") << arguments[1];
+    EXPECT_EQ(refused.standardError.substr(0, 5), "qtv: ") << refused.standardError;
+  }
 }
 
 TEST(CommandLine, EveryErrorLineStartsWithTheProgramsNameAndWhatItConcerns) {

@@ -9,6 +9,7 @@
 
 #include "platform/windows/console_close_cleanup.h"
 #include "platform/windows/delete_file.h"
+#include "platform/temporary_name.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -172,6 +173,17 @@ class WindowsWritableFile final : public WritableFile {
   bool synced_ = true;  // nothing written since the last flush
 };
 
+// This process, as its temporaries name it.
+const TemporaryOwner& thisProcessOwner() {
+  static const TemporaryOwner owner = [] {
+    char host[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD length = sizeof host;
+    if (!::GetComputerNameA(host, &length)) host[0] = '\0';
+    return TemporaryOwner{temporaryHostText(host), ::GetCurrentProcessId()};
+  }();
+  return owner;
+}
+
 // The next suffix of a temporary name; the process id keeps two runs in one folder apart.
 std::string temporarySuffix() {
   static std::atomic<std::uint32_t> counter{0};
@@ -180,7 +192,7 @@ std::string temporarySuffix() {
   constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::string suffix;
   for (std::uint64_t rest = value; suffix.size() < 8; rest /= 36) suffix += kDigits[rest % 36];
-  return suffix;
+  return temporaryInfix(thisProcessOwner()) + suffix + std::string(kTemporaryEnding);
 }
 
 }  // namespace
@@ -266,11 +278,11 @@ FileError WindowsFileSystem::openForReading(const std::string& path, std::unique
   return 0;
 }
 
-FileError WindowsFileSystem::createTemporaryFile(const std::string& pathPrefix, std::string& path,
+FileError WindowsFileSystem::createTemporaryFile(const std::string& target, std::string& path,
                                                  std::unique_ptr<WritableFile>& file) {
   const TerminationHold hold;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = pathPrefix + temporarySuffix();
+    std::string name = target + temporarySuffix();
     const auto wide = widePath(name);
     if (!wide) return EILSEQ;
     // CREATE_NEW fails when the name is taken; readers may look at the file, nobody may write it.

@@ -9,7 +9,7 @@
 
 #include "platform/windows/console_close_cleanup.h"
 #include "platform/windows/delete_file.h"
-#include "platform/temporary_name.h"
+#include "platform/windows/stale_temporaries.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -173,17 +173,6 @@ class WindowsWritableFile final : public WritableFile {
   bool synced_ = true;  // nothing written since the last flush
 };
 
-// This process, as its temporaries name it.
-const TemporaryOwner& thisProcessOwner() {
-  static const TemporaryOwner owner = [] {
-    char host[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD length = sizeof host;
-    if (!::GetComputerNameA(host, &length)) host[0] = '\0';
-    return TemporaryOwner{temporaryHostText(host), ::GetCurrentProcessId()};
-  }();
-  return owner;
-}
-
 // The next suffix of a temporary name; the process id keeps two runs in one folder apart.
 std::string temporarySuffix() {
   static std::atomic<std::uint32_t> counter{0};
@@ -280,6 +269,12 @@ FileError WindowsFileSystem::openForReading(const std::string& path, std::unique
 
 FileError WindowsFileSystem::createTemporaryFile(const std::string& target, std::string& path,
                                                  std::unique_ptr<WritableFile>& file) {
+  {
+    const std::size_t separator = target.find_last_of("\\/");
+    std::string folder = separator == std::string::npos ? "." : target.substr(0, separator);
+    const std::lock_guard lock(sweptMutex_);
+    if (sweptFolders_.insert(folder).second) removeStaleTemporaries(folder);
+  }
   const TerminationHold hold;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = target + temporarySuffix();

@@ -577,7 +577,7 @@ TEST_F(NodeHistoryTest, EachHistoryFileSetsAsideRoomForExactlyItsLines) {
   Lines reserved;
   for (const std::string& entry : faulty.log()) {
     if (!entry.starts_with("reserve ")) continue;
-    const std::string path = entry.substr(8, entry.find(".tmp") - 8);
+    const std::string path = entry.substr(8, entry.find(".qtv-") - 8);  // the temporary's target
     reserved.push_back(path.substr(path.rfind('/') + 1) + " " + entry.substr(entry.rfind(' ') + 1));
     EXPECT_EQ(std::to_string(std::filesystem::file_size(path)), entry.substr(entry.rfind(' ') + 1)) << path;
   }

@@ -3,7 +3,7 @@
 # and testing qtv.exe under Wine) needs on Debian 12
 # (only what is missing), and the packages named as arguments.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev parallel libgl-dev libcli11-dev nlohmann-json3-dev
+packages=(g++ ccache cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev parallel libgl-dev libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux fonts-dejavu-core
           xvfb openbox xdotool imagemagick
           g++-mingw-w64-x86-64-posix wine wine64 fonts-wine zip)

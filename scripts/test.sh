@@ -5,17 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+source scripts/ccache.sh
 jobs=$(nproc)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_BENCH=ON -DQTV_WERROR=$werror
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
-
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQTV_SANITIZE=ON -DQTV_BENCH=OFF -DQTV_WERROR=$werror
-cmake --build build/sanitize -j "$jobs"
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+# The builds are the presets of CMakePresets.json.
+for preset in test sanitize; do
+  cmake --preset $preset -DQTV_WERROR=$werror "${cache_launcher[@]}"
+  cmake --build --preset $preset -j "$jobs"
+  ctest --preset $preset -j "$jobs"
+done
 
 # qtv.exe for Windows, cross-built, its tests run under Wine against the optimised build above.
 LINUX_BUILD=build/test scripts/windows.sh

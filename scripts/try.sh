@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build/try -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_BENCH=OFF
-cmake --build build/try -j "$(nproc)" --target qtv qtv-makecase
+source scripts/ccache.sh
+cmake --preset try "${cache_launcher[@]}"
+cmake --build --preset try -j "$(nproc)"
 cmake --install build/try --prefix . > /dev/null
 [ -f work/u2.unf ] || bin/qtv-makecase --nodes 12 --dof 3 --dt 0.01 --duration 10 --out work
 bin/qtv info work

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+source scripts/ccache.sh
 jobs=$(nproc)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
@@ -12,20 +13,19 @@ werror=OFF
 # build LINUX_BUILD names (scripts/test.sh passes its own), else built as scripts/try.sh does.
 linux=${LINUX_BUILD:-build/try}
 if [ -z "${LINUX_BUILD:-}" ]; then
-  cmake -S . -B build/try -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_BENCH=OFF
-  cmake --build build/try -j "$jobs" --target qtv qtv-makecase
+  cmake --preset try "${cache_launcher[@]}"
+  cmake --build --preset try -j "$jobs"
 fi
 
-cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DQTV_GUI=OFF \
-      -DQTV_BENCH=OFF -DQTV_WERROR=$werror -DQTV_LINUX_BUILD="$PWD/$linux"
-cmake --build build/windows -j "$jobs"
+cmake --preset windows -DQTV_WERROR=$werror -DQTV_LINUX_BUILD="$PWD/$linux" "${cache_launcher[@]}"
+cmake --build --preset windows -j "$jobs"
 
 # Wine's prefix lives in the build folder; its first start sets it up (tens of seconds), and a
 # running wineserver makes every later start quick.
 export WINEPREFIX=$PWD/build/windows/wineprefix WINEDEBUG=-all
 wineboot -i > /dev/null 2>&1
 wineserver -p 60 2> /dev/null || true  # fails only when a server for the prefix already runs
-ctest --test-dir build/windows --output-on-failure -j "$jobs"
+ctest --preset windows -j "$jobs"
 
 mkdir -p dist
 package=$(mktemp -d)

@@ -9,6 +9,7 @@
 #include "commands/extract_command.h"
 #include "commands/info_command.h"
 #include "commands/peaks_command.h"
+#include "extraction/run_pass.h"
 #ifdef _WIN32
 #include "platform/windows/command_line_arguments.h"
 #include "platform/windows/windows_file_system.h"
@@ -18,6 +19,7 @@
 #include "platform/posix/termination_cleanup.h"
 #endif
 #include "platform/stdio/waiting_notifier.h"
+#include "platform/open_files.h"
 #include "platform/stdio/console_terminal.h"
 #include "platform/stdio/floating_point_mode.h"
 #include "platform/stdio/process_resources.h"
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
 #endif
   qtv::useUtf8Console();
   qtv::setFlushToZeroMode();
-  const std::size_t openFileLimit = qtv::raiseOpenFileLimit();
+  qtv::raiseOpenFileLimit();
 
   CLI::App app{"QTV: motion histories of selected nodes from the results of a dynamic analysis.\n"
                "Without a subcommand it runs interactively: choose the work directory, then the nodes,\n"
@@ -79,7 +81,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   // The same options on every system: on Windows a /-path is a path, never an option.
   app.allow_windows_style_options(false);
-  app.set_version_flag("--version", std::string("qtv ") + QTV_VERSION);
+  // A plain flag, checked after the parse: CLI11's version flag ends the parse where it stands,
+  // so that whatever followed it would be taken without a word.
+  bool showVersion = false;
+  app.add_flag("--version", showVersion, "Display program version information and exit");
   // Every error line starts with the program's name, then the option or file it concerns; the
   // user's text in it is escaped.
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
@@ -95,6 +100,11 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
+    if (showVersion) {
+      if (argc > 2) throw CLI::ExtrasError("--version takes no other argument", CLI::ExitCodes::ExtrasError);
+      std::cout << "qtv " << QTV_VERSION << '\n';
+      return 0;
+    }
   } catch (const CLI::ParseError& error) {
     // --help and --version end with status 0 after their text; a usage error with status 2.
     return app.exit(error) == 0 ? 0 : 2;
@@ -110,7 +120,7 @@ int main(int argc, char** argv) {
                        notices,
                        std::cout,
                        std::cerr,
-                       openFileLimit,
+                       qtv::outputFilesWithin(qtv::openFilesLeft()),
                        qtv::standardErrorIsTerminal(),
                        qtv::standardOutputIsTerminal(),
                        qtv::standardOutputSize,

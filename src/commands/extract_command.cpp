@@ -166,8 +166,7 @@ Subcommand addExtractCommand(CLI::App& app) {
             ExtractOptions run = *options;
             run.progressLine = machine.standardErrorIsTerminal;
             run.announceNodes = machine.announceNodes;
-            // Room for the results files, the standard streams and what the libraries open.
-            if (machine.openFileLimit > 64) run.budget.openFiles = machine.openFileLimit - 32;
+            run.budget.openFiles = machine.outputFileLimit;
             return runExtract(run, machine.console, machine.files, machine.errors);
           }};
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "dialog/run_parameters_dialog.h"
 #include "text/language.h"
 #include "text/number_text.h"
 #include "text/fixed_text.h"
@@ -212,7 +213,9 @@ void writeInfoJson(const AnalysisDescription& description, const std::vector<Res
 
 int runInfoCommand(FileReader& files, const std::string& workDirectory, bool json, std::ostream& out) {
   const AnalysisDescription description = readAnalysisDescription(files, workDirectory);
-  const std::vector<ResultsFileExtent> results = measureResultsFiles(files, workDirectory, description);
+  // Judged against the steps an extraction of the whole analysis reads.
+  const std::vector<ResultsFileExtent> results =
+      measureResultsFiles(files, workDirectory, description, firstWindow(description).stepsToHold());
   if (json) {
     writeInfoJson(description, results, out);
   } else {

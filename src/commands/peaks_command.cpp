@@ -47,7 +47,7 @@ void writeDefaultDirectionsNote(const std::vector<PeakRow>& rows, std::ostream& 
 std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
                                   const RunParameters& parameters) {
   const ExtractionPlan plan(description, parameters);
-  ResultsFiles results(files, workDirectory, description.dofPerNode);
+  ResultsFiles results(files, workDirectory, description.nodeCount, description.dofPerNode);
   NodesInMemory<NodePeaks> peaks;
   runPass(plan, results, peaks);
 

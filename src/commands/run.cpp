@@ -71,12 +71,13 @@ void checkNodeCountAgainstResults(FileSystem& files, const std::string& workDire
   if (offered == 0) return;
   std::uint64_t records = 0;
   std::string fullest;
-  for (const auto& [name, length] : {std::pair{"u01.unf", displacementRecordLength(description.dofPerNode)},
-                                     std::pair{"u2.unf", accelerationRecordLength(description.dofPerNode)}}) {
+  for (const auto& [name, layout] :
+       {std::pair{"u01.unf", ResultsLayout::displacementsAndVelocities(description.nodeCount, description.dofPerNode)},
+        std::pair{"u2.unf", ResultsLayout::accelerations(description.nodeCount, description.dofPerNode)}}) {
     const std::string path = workDirectoryFile(workDirectory, name);
     std::unique_ptr<ReadableFile> file;
     if (files.openForReading(path, file) != 0) continue;
-    const std::uint64_t count = file->size() / length;
+    const std::uint64_t count = layout.wholeRecords(file->size());
     if (fullest.empty() || count > records) records = count, fullest = path;
   }
   if (records < offered) {
@@ -102,7 +103,7 @@ ExtractionSummary produceHistoryFiles(FileSystem& files, const std::string& work
   const bool romanian = romanianFlag(description.languageText);
   console.writeLine(selectedNodesLine(romanian, parameters.selectedCount));
   console.writeLine(" " + std::string(creatingFilesText(romanian)));
-  ResultsFiles results(files, workDirectory, description.dofPerNode);
+  ResultsFiles results(files, workDirectory, description.nodeCount, description.dofPerNode);
   const std::string& historyDirectory =
       settings.historyDirectory.empty() ? workDirectory : settings.historyDirectory;
   ExtractionContext context{historyDirectory, description, parameters, results, console, romanian, files};

@@ -28,7 +28,9 @@ struct Machine {
   Console& notices;  // standard error, for the notices of corrected times
   std::ostream& out;
   std::ostream& errors;
-  std::size_t openFileLimit;  // of the process, as raised at the start
+  // Output files a run may hold open at once, beside the results files and what the process
+  // already holds.
+  std::size_t outputFileLimit;
   bool standardErrorIsTerminal;
   bool standardOutputIsTerminal;
   std::function<TerminalSize()> standardOutputSize;

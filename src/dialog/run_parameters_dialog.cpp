@@ -23,6 +23,9 @@ namespace {
 // Items are read back through fields of this length: ten characters hold every 32-bit node
 // number.
 constexpr std::size_t kItemFieldLength = 10;
+// The Start Time and Step Frequency boxes' first texts; the End Time box starts with TT.
+constexpr std::string_view kFirstStartTime = "0.0";
+constexpr std::string_view kFirstStepFrequency = "1";
 
 // Releases the dialog on every way out of an attempt, a throwing handler included.
 class OpenDialog {
@@ -63,6 +66,13 @@ void fillNodeList(DialogFacility& dialog, const AnalysisDescription& description
 }
 
 }  // namespace
+
+StepWindow firstWindow(const AnalysisDescription& description) {
+  const auto tEnd = static_cast<float>(decimalValue(ttText(description.TT)));
+  // The validation sets an end time above TT to TT.
+  return StepWindow(static_cast<float>(decimalValue(kFirstStartTime)), tEnd > description.TT ? description.TT : tEnd,
+                    description.DT, truncatedInteger(decimalValue(kFirstStepFrequency)));
+}
 
 void onControlChanged(DialogFacility& dialog, const AnalysisDescription& description,
                       RunParameters& parameters, BoxTexts* typed) {
@@ -126,9 +136,9 @@ int showRunParametersDialog(DialogFacility& dialog, Console& console,
 
   const bool threeDof = description.dofPerNode == 3;
   dialog.setText(IDC_SUMMARY, romanianFlag(description.languageText) ? romanian : english);
-  dialog.setText(IDC_START_TIME, "0.0");
+  dialog.setText(IDC_START_TIME, kFirstStartTime);
   dialog.setText(IDC_END_TIME, tt);
-  dialog.setText(IDC_STEP_FREQUENCY, "1");
+  dialog.setText(IDC_STEP_FREQUENCY, kFirstStepFrequency);
   dialog.setChecked(IDC_DISPLACEMENT, true);
   dialog.setChecked(IDC_VELOCITY, false);
   dialog.setChecked(IDC_PHASE_PLANE, false);

@@ -7,6 +7,7 @@
 
 #include "dialog/box_number.h"
 #include "extraction/run_parameters.h"
+#include "extraction/step_window.h"
 #include "input/analysis_description.h"
 #include "dialog/dialog_facility.h"
 #include "platform/platform.h"
@@ -27,6 +28,11 @@ struct BoxTexts {
 int showRunParametersDialog(DialogFacility& dialog, Console& console,
                             const AnalysisDescription& description, RunParameters& parameters,
                             BoxTexts* typed = nullptr);
+
+// The steps a run reads when the user keeps the times the form starts with: from the Start
+// Time box's first text to the End Time box's (TT to 7 digits, read back, never above TT), at
+// every step.
+StepWindow firstWindow(const AnalysisDescription& description);
 
 // The control handler: re-reads the whole form into `parameters` (and the number boxes' texts
 // into `typed`, when given).

@@ -23,12 +23,10 @@ std::pair<std::int32_t, std::int32_t> nodeRange(std::span<const ChosenNode> node
 
 }  // namespace
 
-ExtractionPass::ExtractionPass(ResultsFile* u01, ResultsFile* u2, std::int32_t nodeCount,
-                               std::int32_t dofPerNode, const StepWindow& window,
+ExtractionPass::ExtractionPass(ResultsFile* u01, ResultsFile* u2, std::int32_t dofPerNode, const StepWindow& window,
                                std::int64_t visitedSteps, std::size_t blockBytes)
     : u01_(u01),
       u2_(u2),
-      nodeCount_(nodeCount),
       wordsPerQuantity_(static_cast<std::size_t>(std::clamp(dofPerNode, 0, static_cast<std::int32_t>(kMaxDirections)))),
       window_(window),
       visitedSteps_(visitedSteps),
@@ -36,11 +34,9 @@ ExtractionPass::ExtractionPass(ResultsFile* u01, ResultsFile* u2, std::int32_t n
 
 ExtractionPass::Layout ExtractionPass::layoutOf(const ResultsFile& file, std::int32_t firstNode,
                                                 std::int32_t lastNode) const {
-  const std::uint64_t length = file.recordLength();
-  const std::uint64_t stepBytes = static_cast<std::uint64_t>(nodeCount_) * length;
-  return {length, stepBytes, static_cast<std::uint64_t>(firstNode - 1) * length,
-          static_cast<std::uint64_t>(lastNode - firstNode + 1) * length,
-          static_cast<std::uint64_t>(window_.stepFrequency()) * stepBytes};
+  const ResultsLayout& results = file.layout();
+  return {results, firstNode, results.nodeSpanBytes(firstNode, lastNode),
+          static_cast<std::uint64_t>(window_.stepFrequency()) * results.stepBytes()};
 }
 
 std::int64_t ExtractionPass::stepsPerRead(std::int32_t firstNode, std::int32_t lastNode) const {
@@ -88,8 +84,7 @@ void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progre
   for (ResultsFile* file : {u01_, u2_}) {
     if (file == nullptr) continue;
     const Layout layout = layoutOf(*file, firstNode, lastNode);
-    const std::uint64_t start = static_cast<std::uint64_t>(window_.firstStep()) * layout.stepBytes + layout.spanOffset;
-    file->adviseSequential(start, static_cast<std::uint64_t>(visitedSteps_ - 1) * layout.stride + layout.spanBytes);
+    file->adviseSequential(layout.spanStart(window_.firstStep()), static_cast<std::uint64_t>(visitedSteps_ - 1) * layout.stride + layout.spanBytes);
     readers.push_back({file, layout, (file == u01_ ? 2 : 1) * wordsPerQuantity_});
     files.push_back(file);
     blockBytes.push_back(static_cast<std::uint64_t>(perRead - 1) * layout.stride + layout.spanBytes);
@@ -100,7 +95,7 @@ void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progre
                   [this, &readers, perRead, stepsOf](std::int64_t round, std::size_t file) {
                     const Layout& layout = readers[file].layout;
                     return ReadAhead::Read{
-                        static_cast<std::uint64_t>(window_.step(round * perRead)) * layout.stepBytes + layout.spanOffset,
+                        layout.spanStart(window_.step(round * perRead)),
                         static_cast<std::uint64_t>(stepsOf(round) - 1) * layout.stride + layout.spanBytes};
                   });
 
@@ -116,7 +111,7 @@ void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progre
     auto wordsAt = [&](std::int64_t j, std::int32_t node, std::size_t file) {
       const Reader& reader = readers[file];
       const std::uint64_t at = static_cast<std::uint64_t>(j) * reader.layout.stride +
-                               static_cast<std::uint64_t>(node - firstNode) * reader.layout.recordLength;
+                               reader.layout.results.nodeSpanBytes(firstNode, node - 1);
       return blocks[file].subspan(at / sizeof(float), reader.words);
     };
     for (std::int64_t j = 0; j < count; ++j) {

@@ -47,8 +47,8 @@ class ExtractionPass {
   // A file the run does not need is null and never read. `visitedSteps` is the number of steps
   // the walk visits (StepWindow::visitedStepsUpTo); every node of a pass must hold its records
   // at all of them in both files (checked before, from the files' sizes).
-  ExtractionPass(ResultsFile* u01, ResultsFile* u2, std::int32_t nodeCount, std::int32_t dofPerNode,
-                 const StepWindow& window, std::int64_t visitedSteps, std::size_t blockBytes);
+  ExtractionPass(ResultsFile* u01, ResultsFile* u2, std::int32_t dofPerNode, const StepWindow& window,
+                 std::int64_t visitedSteps, std::size_t blockBytes);
 
   // The bytes a pass over these nodes reads from both files.
   std::uint64_t bytesToRead(std::span<const ChosenNode> nodes) const;
@@ -58,11 +58,12 @@ class ExtractionPass {
  private:
   // Where a group's records lie in one file.
   struct Layout {
-    std::uint64_t recordLength;
-    std::uint64_t stepBytes;   // nodeCount records
-    std::uint64_t spanOffset;  // of node kmin's record within a step
-    std::uint64_t spanBytes;   // records of kmin..kmax
-    std::uint64_t stride;      // bytes from one visited step to the next
+    ResultsLayout results;
+    std::int32_t firstNode;   // kmin
+    std::uint64_t spanBytes;  // records of kmin..kmax
+    std::uint64_t stride;     // bytes from one visited step to the next
+    // Where the span of a step begins in the file.
+    std::uint64_t spanStart(std::int64_t step) const { return results.recordOffset(step, firstNode); }
   };
   Layout layoutOf(const ResultsFile& file, std::int32_t firstNode, std::int32_t lastNode) const;
   // Visited steps per read: as many as a block holds, at least one.
@@ -70,7 +71,6 @@ class ExtractionPass {
 
   ResultsFile* u01_;
   ResultsFile* u2_;
-  std::int32_t nodeCount_;
   std::size_t wordsPerQuantity_;  // dofPerNode, at most 3
   StepWindow window_;
   std::int64_t visitedSteps_;

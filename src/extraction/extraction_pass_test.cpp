@@ -110,12 +110,13 @@ TEST_P(ExtractionPassTest, HandsEveryVisitedStepToEveryNodeAndReadsOnlyThoseStep
   const auto n = static_cast<std::size_t>(c.dofPerNode);
   auto* u01File = new RecordingFile(c.nodeCount, c.storedSteps, 8 * n, 1.0f);
   auto* u2File = new RecordingFile(c.nodeCount, c.storedSteps, 4 * n, -1.0f);
-  ResultsFile u01("u01.unf", std::unique_ptr<ReadableFile>(u01File), 32 * n);
-  ResultsFile u2("u2.unf", std::unique_ptr<ReadableFile>(u2File), 16 * n);
+  ResultsFile u01("u01.unf", std::unique_ptr<ReadableFile>(u01File),
+                  ResultsLayout::displacementsAndVelocities(c.nodeCount, c.dofPerNode));
+  ResultsFile u2("u2.unf", std::unique_ptr<ReadableFile>(u2File), ResultsLayout::accelerations(c.nodeCount, c.dofPerNode));
   const StepWindow window(c.tStart, c.tEnd, c.DT, c.stepFrequency);
   const auto steps = walkedSteps(c);
-  const ExtractionPass pass(c.readsU01 ? &u01 : nullptr, c.readsU2 ? &u2 : nullptr, c.nodeCount, c.dofPerNode,
-                            window, static_cast<std::int64_t>(steps.size()), c.blockBytes);
+  const ExtractionPass pass(c.readsU01 ? &u01 : nullptr, c.readsU2 ? &u2 : nullptr, c.dofPerNode, window,
+                            static_cast<std::int64_t>(steps.size()), c.blockBytes);
 
   std::vector<Received> log;
   std::vector<std::unique_ptr<RecordingSink>> sinks;
@@ -191,9 +192,9 @@ class TroubledPassTest : public ::testing::Test {
   // 3 nodes, 3 degrees of freedom, 100 steps; blocks of 10 steps.
   TroubledPassTest()
       : u01File(new RecordingFile(3, 100, 24, 1.0f)),
-        u01("/run/u01.unf", std::unique_ptr<ReadableFile>(u01File), 96),
+        u01("/run/u01.unf", std::unique_ptr<ReadableFile>(u01File), ResultsLayout::displacementsAndVelocities(3, 3)),
         window(0.0f, 0.99f, 0.01f, 1),
-        pass(&u01, nullptr, 3, 3, window, 100, 10 * 3 * 96) {}
+        pass(&u01, nullptr, 3, window, 100, 10 * 3 * 96) {}
 
   std::string runPass(NodeSink* sink = nullptr) {
     RecordingSink recording(log);

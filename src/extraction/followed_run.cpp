@@ -8,10 +8,11 @@ namespace qtv {
 namespace {
 
 std::vector<ResultsGrowth::Watched> watchedFiles(const ExtractionPlan& plan) {
-  const auto nodes = static_cast<std::uint64_t>(std::max(plan.nodeCount, 0));
   std::vector<ResultsGrowth::Watched> watched;
-  if (plan.readsU01()) watched.push_back({"u01.unf", nodes * displacementRecordLength(plan.dofPerNode)});
-  if (plan.readsU2()) watched.push_back({"u2.unf", nodes * accelerationRecordLength(plan.dofPerNode)});
+  if (plan.readsU01()) {
+    watched.push_back({"u01.unf", ResultsLayout::displacementsAndVelocities(plan.nodeCount, plan.dofPerNode)});
+  }
+  if (plan.readsU2()) watched.push_back({"u2.unf", ResultsLayout::accelerations(plan.nodeCount, plan.dofPerNode)});
   return watched;
 }
 
@@ -35,14 +36,14 @@ void FollowedRun::handStepsBelow(std::int64_t wholeSteps) {
   const std::int64_t visited = plan_.window.visitedStepsUpTo(wholeSteps - 1);
   if (visited <= visitedHanded_) return;
   // A file is opened once it holds a step, and read through the same descriptor as it grows.
-  auto open = [&](std::unique_ptr<ResultsFile>& file, bool reads, const char* name, std::uint64_t recordLength) {
+  auto open = [&](std::unique_ptr<ResultsFile>& file, bool reads, const char* name, ResultsLayout layout) {
     if (reads && !file) {
-      file = std::make_unique<ResultsFile>(files_, workDirectoryFile(workDirectory_, name), recordLength);
+      file = std::make_unique<ResultsFile>(files_, workDirectoryFile(workDirectory_, name), layout);
     }
   };
-  open(u01_, plan_.readsU01(), "u01.unf", displacementRecordLength(plan_.dofPerNode));
-  open(u2_, plan_.readsU2(), "u2.unf", accelerationRecordLength(plan_.dofPerNode));
-  const ExtractionPass pass(u01_.get(), u2_.get(), plan_.nodeCount, plan_.dofPerNode,
+  open(u01_, plan_.readsU01(), "u01.unf", ResultsLayout::displacementsAndVelocities(plan_.nodeCount, plan_.dofPerNode));
+  open(u2_, plan_.readsU2(), "u2.unf", ResultsLayout::accelerations(plan_.nodeCount, plan_.dofPerNode));
+  const ExtractionPass pass(u01_.get(), u2_.get(), plan_.dofPerNode,
                             plan_.window.tail(visitedHanded_), visited - visitedHanded_, kReadBlockBytes);
   pass.run(nodes_, &bytes_);
   visitedHanded_ = visited;

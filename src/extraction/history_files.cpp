@@ -64,7 +64,7 @@ HistoryFile::HistoryFile(FileSystem& files, std::string path, std::span<char> bu
 void HistoryFile::open(std::uint64_t bytes) {
   // The new content goes to a fresh file beside the old one, so that the old file stays whole
   // until the new one is complete.
-  if (const FileError error = files_.createTemporaryFile(path_ + ".tmp", temporaryPath_, file_)) {
+  if (const FileError error = files_.createTemporaryFile(path_, temporaryPath_, file_)) {
     temporaryPath_.clear();  // nothing was created
     fail("cannot create", error);
   }

@@ -63,11 +63,7 @@ GrowthLook ResultsGrowth::look() {
     }
     found.grew = found.grew || (now.present && now.status.size > (last.present ? last.status.size : 0));
     last = now;
-    const std::uint64_t stepBytes = results_[i].stepBytes;
-    const std::int64_t steps =
-        !now.present || now.stale ? 0
-        : stepBytes == 0 ? std::numeric_limits<std::int64_t>::max()
-                         : static_cast<std::int64_t>(now.status.size / stepBytes);
+    const std::int64_t steps = !now.present || now.stale ? 0 : results_[i].layout.wholeSteps(now.status.size);
     found.wholeSteps = std::min(found.wholeSteps, steps);
   }
   if (results_.empty()) found.wholeSteps = 0;

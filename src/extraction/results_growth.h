@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "input/results_layout.h"
 #include "platform/file_system.h"
 
 namespace qtv {
@@ -32,10 +33,10 @@ struct GrowthLook {
 
 class ResultsGrowth {
  public:
-  // A results file the run reads, by name, and the bytes of one of its steps.
+  // A results file the run reads, by name, and where its records lie.
   struct Watched {
     std::string name;
-    std::uint64_t stepBytes;
+    ResultsLayout layout;
   };
   // The files as they are now are the starting point; a results file not there yet holds no
   // step, nor does one of `stale` until it shrinks, is replaced or removed.

@@ -43,6 +43,11 @@ struct GroupClosing {
 
 }  // namespace
 
+std::size_t outputFilesWithin(std::size_t filesLeft) {
+  constexpr std::size_t kFilesBesideOutputs = 8;
+  return filesLeft > kFilesBesideOutputs ? filesLeft - kFilesBesideOutputs : 1;
+}
+
 ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, PassOutput& output,
                           const ExtractionBudget& budget, PassProgress* progress) {
   const std::vector<std::int32_t>& nodes = plan.nodes;
@@ -61,7 +66,7 @@ ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, Pas
   if (inMemory && failing < nodes.size()) records.requireRecords(nodes[failing]);
   const std::size_t end = std::min(failing + 1, nodes.size());
   const std::int64_t visitedSteps = walks && failing > 0 ? records.visitedSteps(nodes[0]) : 0;
-  const ExtractionPass pass(records.u01(), records.u2(), plan.nodeCount, plan.dofPerNode, plan.window, visitedSteps,
+  const ExtractionPass pass(records.u01(), records.u2(), plan.dofPerNode, plan.window, visitedSteps,
                             budget.blockBytes);
   const Grouping grouping = groupingOf(output.filesPerNode(), visitedSteps, nodes.size(), budget);
 

@@ -33,6 +33,11 @@ struct ExtractionBudget {
   std::size_t openFiles = 1000;                     // output files open at once
 };
 
+// The output files a pass may hold open when the process may open `filesLeft` more files: it
+// opens the results files beside them, and for a moment a file being put in place and its
+// folder; a few are left to the libraries. At least one.
+std::size_t outputFilesWithin(std::size_t filesLeft);
+
 struct ExtractionSummary {
   std::uint64_t files = 0;  // output files completed
   std::uint64_t lines = 0;

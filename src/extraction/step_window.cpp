@@ -1,6 +1,8 @@
 #include "extraction/step_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qtv {
 
@@ -34,6 +36,13 @@ std::int64_t StepWindow::visitedStepsUpTo(std::int64_t lastStep) const {
     (visits(step(middle)) ? low : high) = middle;
   }
   return low + 1;
+}
+
+std::int64_t StepWindow::stepsToHold() const {
+  constexpr std::int64_t kLastStep = std::numeric_limits<std::int64_t>::max() - 1;
+  const std::int64_t visited = visitedStepsUpTo(kLastStep);
+  if (visited == 0) return 0;
+  return std::max<std::int64_t>(step(visited - 1) + 1, 0);
 }
 
 std::optional<std::int64_t> StepWindow::firstVisitedAfter(std::int64_t lastStep) const {

@@ -36,6 +36,9 @@ class StepWindow {
   std::int64_t visitedStepsUpTo(std::int64_t lastStep) const;
   // The first visited step after `lastStep`, if the walk gets there.
   std::optional<std::int64_t> firstVisitedAfter(std::int64_t lastStep) const;
+  // The steps a results file must hold for the whole walk: 0 .. the last visited step (0 when
+  // the walk visits none; INT64_MAX for a walk that never ends, as a file holds no such step).
+  std::int64_t stepsToHold() const;
 
  private:
   bool visits(std::int64_t stepIndex) const { return !(stepTime(stepIndex) > tEnd_); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,14 @@ TEST_P(StepWindowTest, CountsAndFindsTheStepsOfTheWalk) {
   for (std::size_t i = 0; i < walked.size(); ++i) {
     EXPECT_EQ(window.step(static_cast<std::int64_t>(i)), walked[i]);
   }
+  EXPECT_EQ(window.stepsToHold(), walked.empty() ? 0 : walked.back() + 1);
+}
+
+// No file holds every step of a walk without end.
+TEST(StepWindow, AWalkWithoutEndNeedsMoreStepsThanAnyFileHolds) {
+  EXPECT_EQ(StepWindow(0.0f, std::numeric_limits<float>::infinity(), 0.1f, 1).stepsToHold(),
+            std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(StepWindow(0.0f, 1e30f, 1e-30f, 3).stepsToHold(), std::numeric_limits<std::int64_t>::max());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -35,7 +35,6 @@ class WindowRecords {
   ResultsFile* u01_;
   ResultsFile* u2_;
   const StepWindow& window_;
-  std::int32_t nodeCount_;
 };
 
 }  // namespace qtv

@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <utility>
 
-#include "input/results_files.h"
+#include "input/results_layout.h"
 #include "input/work_directory.h"
 
 namespace qtv {
 
 namespace {
 
-ResultsFileExtent measure(FileReader& files, const std::string& workDirectory, std::string name, std::uint64_t recordLength,
-                          const AnalysisDescription& description) {
+ResultsFileExtent measure(FileReader& files, const std::string& workDirectory, std::string name,
+                          const ResultsLayout& layout, std::int64_t stepsRead) {
   ResultsFileExtent extent;
   extent.name = std::move(name);
-  extent.stepsExpected = std::max<std::int64_t>(description.stepCount, 0);
-  extent.stepBytes = recordLength * static_cast<std::uint64_t>(std::max<std::int32_t>(description.nodeCount, 0));
+  extent.stepsExpected = std::max<std::int64_t>(stepsRead, 0);
+  extent.stepBytes = layout.stepBytes();
   std::unique_ptr<ReadableFile> file;
   if (const FileError error = files.openForReading(workDirectoryFile(workDirectory, extent.name), file)) {
     extent.problem = error == ENOENT ? "missing" : openErrorText(error);
@@ -25,8 +26,7 @@ ResultsFileExtent measure(FileReader& files, const std::string& workDirectory, s
   extent.size = file->size();
   extent.present = true;
   // A step of no bytes (no node or no degree of freedom) is held by any file.
-  extent.stepsHeld = extent.stepBytes == 0 ? extent.stepsExpected
-                                           : static_cast<std::int64_t>(extent.size / extent.stepBytes);
+  extent.stepsHeld = extent.stepBytes == 0 ? extent.stepsExpected : layout.wholeSteps(extent.size);
   return extent;
 }
 
@@ -38,9 +38,10 @@ std::string ResultsFileExtent::summary() const {
 }
 
 std::vector<ResultsFileExtent> measureResultsFiles(FileReader& files, const std::string& workDirectory,
-                                                   const AnalysisDescription& description) {
-  return {measure(files, workDirectory, "u01.unf", displacementRecordLength(description.dofPerNode), description),
-          measure(files, workDirectory, "u2.unf", accelerationRecordLength(description.dofPerNode), description)};
+                                                   const AnalysisDescription& description, std::int64_t stepsRead) {
+  const auto [nodes, dof] = std::pair{description.nodeCount, description.dofPerNode};
+  return {measure(files, workDirectory, "u01.unf", ResultsLayout::displacementsAndVelocities(nodes, dof), stepsRead),
+          measure(files, workDirectory, "u2.unf", ResultsLayout::accelerations(nodes, dof), stepsRead)};
 }
 
 }  // namespace qtv

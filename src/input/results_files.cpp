@@ -17,11 +17,6 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
-// A negative count from the analysis description counts as 0.
-std::uint64_t wordsPerQuantity(std::int32_t dofPerNode) {
-  return dofPerNode > 0 ? static_cast<std::uint64_t>(dofPerNode) : 0;
-}
-
 std::unique_ptr<ReadableFile> openForReading(FileReader& fileSystem, const std::string& path) {
   std::unique_ptr<ReadableFile> file;
   if (const FileError error = fileSystem.openForReading(path, file); error != 0) {
@@ -32,40 +27,24 @@ std::unique_ptr<ReadableFile> openForReading(FileReader& fileSystem, const std::
 
 }  // namespace
 
-std::uint64_t displacementRecordLength(std::int32_t dofPerNode) { return 32 * wordsPerQuantity(dofPerNode); }
-std::uint64_t accelerationRecordLength(std::int32_t dofPerNode) { return 16 * wordsPerQuantity(dofPerNode); }
+ResultsFile::ResultsFile(FileReader& fileSystem, std::string path, ResultsLayout layout)
+    : ResultsFile(path, openForReading(fileSystem, path), layout) {}
 
-ResultsFile::ResultsFile(FileReader& fileSystem, std::string path, std::uint64_t recordLength)
-    : ResultsFile(path, openForReading(fileSystem, path), recordLength) {}
+ResultsFile::ResultsFile(std::string path, std::unique_ptr<ReadableFile> file, ResultsLayout layout)
+    : path_(std::move(path)), layout_(layout), size_(file->size()), file_(std::move(file)) {}
 
-ResultsFile::ResultsFile(std::string path, std::unique_ptr<ReadableFile> file, std::uint64_t recordLength)
-    : path_(std::move(path)),
-      recordLength_(recordLength),
-      recordCount_(recordLength == 0 ? 0 : file->size() / recordLength),
-      file_(std::move(file)) {}
-
-std::int64_t ResultsFile::lastStepOf(std::int32_t node, std::int32_t nodeCount) const {
-  const auto k = static_cast<std::uint64_t>(node);
-  if (node < 1 || node > nodeCount || recordCount_ < k) return -1;
-  // Record s * nodeCount + k <= recordCount_, without a product that could overflow.
-  return static_cast<std::int64_t>((recordCount_ - k) / static_cast<std::uint64_t>(nodeCount));
-}
-
-void ResultsFile::failToRead(std::int64_t step, std::int32_t node, std::int32_t nodeCount) const {
+void ResultsFile::failToRead(std::int64_t step, std::int32_t node) const {
+  const std::int32_t nodeCount = layout_.nodeCount();
   const std::string what =
       "record of node " + std::to_string(node) + " at step " + std::to_string(step);
   if (step < 0 || node < 1 || node > nodeCount) {
     throw FatalError(printableText(path_) + ": there is no " + what + " (nodes 1 to " + std::to_string(nodeCount) +
                      ", steps from 0)");
   }
-  const auto s = static_cast<std::uint64_t>(step);
-  std::uint64_t product = 0, record = 0;
-  const bool representable =
-      !__builtin_mul_overflow(s, static_cast<std::uint64_t>(nodeCount), &product) &&
-      !__builtin_add_overflow(product, static_cast<std::uint64_t>(node), &record);
+  const std::optional<std::uint64_t> record = layout_.recordNumber(step, node);
   throw FatalError(printableText(path_) + ": the " + what + " lies beyond the end of the file (" +
-                   (representable ? "record " + std::to_string(record) + ", " : "") +
-                   "file holds " + std::to_string(recordCount_) + " records)");
+                   (record ? "record " + std::to_string(*record) + ", " : "") + "file holds " +
+                   std::to_string(recordCount()) + " records)");
 }
 
 void ResultsFile::read(std::uint64_t offset, std::span<char> out) {
@@ -80,10 +59,11 @@ void ResultsFile::read(std::uint64_t offset, std::span<char> out) {
   }
 }
 
-ResultsFiles::ResultsFiles(FileReader& fileSystem, const std::string& workDirectory,
+ResultsFiles::ResultsFiles(FileReader& fileSystem, const std::string& workDirectory, std::int32_t nodeCount,
                            std::int32_t dofPerNode)
     : displacementsAndVelocities(fileSystem, workDirectoryFile(workDirectory, "u01.unf"),
-                                 displacementRecordLength(dofPerNode)),
-      accelerations(fileSystem, workDirectoryFile(workDirectory, "u2.unf"), accelerationRecordLength(dofPerNode)) {}
+                                 ResultsLayout::displacementsAndVelocities(nodeCount, dofPerNode)),
+      accelerations(fileSystem, workDirectoryFile(workDirectory, "u2.unf"),
+                    ResultsLayout::accelerations(nodeCount, dofPerNode)) {}
 
 }  // namespace qtv

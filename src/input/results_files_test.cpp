@@ -34,7 +34,7 @@ std::vector<float> readWords(ResultsFile& file, std::int64_t step, std::int32_t 
                              std::size_t count) {
   std::vector<float> words(count);
   const auto record = static_cast<std::uint64_t>(step * nodeCount + node - 1);
-  file.read(record * file.recordLength(),
+  file.read(record * file.layout().recordLength(),
             std::span<char>(reinterpret_cast<char*>(words.data()), count * sizeof(float)));
   return words;
 }
@@ -54,14 +54,14 @@ TEST_P(ReadRecordTest, ReadsTheWordsOfTheNodeAtTheStep) {
   test::MachineFileSystem files;
   const std::string path = directory.file("results.unf");
   writeResultsFile(path, 4, 12, c.wordsPerRecord);
-  ResultsFile file(files, path, 4 * static_cast<std::uint64_t>(c.wordsPerRecord));
+  ResultsFile file(files, path, ResultsLayout(4, 4 * static_cast<std::uint64_t>(c.wordsPerRecord)));
 
   const auto words = readWords(file, c.step, c.node, 4, static_cast<std::size_t>(c.wordsPerRecord));
   for (int w = 0; w < c.wordsPerRecord; ++w) {
     EXPECT_EQ(words[static_cast<std::size_t>(w)], fixtureWord(c.node, c.step, w)) << "word " << w;
   }
   EXPECT_EQ(file.recordCount(), 12u);
-  EXPECT_EQ(file.lastStepOf(c.node, 4), 2);
+  EXPECT_EQ(file.lastStepOf(c.node), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,9 +93,9 @@ TEST_P(MissingRecordTest, IsKnownFromTheSizeAndAFatalErrorNamingTheFile) {
   const std::string path = directory.file("u01.unf");
   writeResultsFile(path, 4, (c.fileBytes + 95) / 96, 24);
   std::filesystem::resize_file(path, static_cast<std::uintmax_t>(c.fileBytes));
-  const ResultsFile file(files, path, 96);
-  EXPECT_EQ(file.lastStepOf(c.node, 4), c.lastStep);
-  EXPECT_EQ(fatalMessage([&] { file.failToRead(c.step, c.node, 4); }), path + ": " + c.message);
+  const ResultsFile file(files, path, ResultsLayout(4, 96));
+  EXPECT_EQ(file.lastStepOf(c.node), c.lastStep);
+  EXPECT_EQ(fatalMessage([&] { file.failToRead(c.step, c.node); }), path + ": " + c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,11 +145,11 @@ TEST(ResultsFileTest, ReadsARecordNumberBeyond32Bits) {
   ::close(descriptor);
 
   test::MachineFileSystem files;
-  ResultsFile file(files, path, 96);
+  ResultsFile file(files, path, ResultsLayout(nodeCount, 96));
   EXPECT_EQ(readWords(file, step, node, nodeCount, 6), std::vector<float>(written.begin(), written.end()));
-  EXPECT_EQ(file.lastStepOf(node, nodeCount), step);
-  EXPECT_EQ(file.lastStepOf(node + 1, nodeCount), step - 1);
-  EXPECT_EQ(fatalMessage([&] { file.failToRead(step, node + 1, nodeCount); }),
+  EXPECT_EQ(file.lastStepOf(node), step);
+  EXPECT_EQ(file.lastStepOf(node + 1), step - 1);
+  EXPECT_EQ(fatalMessage([&] { file.failToRead(step, node + 1); }),
             path +
                 ": the record of node 8 at step 50000 lies beyond the end of the file "
                 "(record 5000000008, file holds 5000000007 records)");
@@ -160,9 +160,9 @@ TEST(ResultsFileTest, AMissingFileIsAFatalErrorNamingIt) {
   TemporaryDirectory directory;
   test::MachineFileSystem files;
   const std::string path = directory.file("u01.unf");
-  EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, path, 96); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, path, ResultsLayout(4, 96)); }),
             path + ": cannot open: No such file or directory");
-  EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, directory.path(), 96); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, directory.path(), ResultsLayout(4, 96)); }),
             directory.path() + ": cannot open: not a regular file");
 }
 
@@ -173,7 +173,7 @@ TEST(ResultsFileTest, AFifoIsRefusedWithoutWaiting) {
   test::MachineFileSystem files;
   const std::string path = directory.file("u2.unf");
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, path, 48); }), path + ": cannot open: not a regular file");
+  EXPECT_EQ(fatalMessage([&] { ResultsFile file(files, path, ResultsLayout(4, 48)); }), path + ": cannot open: not a regular file");
 }
 #endif
 
@@ -184,7 +184,7 @@ TEST(ResultsFileTest, ABlockThatCannotBeReadIsAFatalErrorNamingTheFile) {
   FaultyFileSystem files(memory);
   files.fail(FileCall::Read, 1, EIO);
   files.fail(FileCall::Read, 2, kShortRead);
-  ResultsFile file(files, "u01.unf", 96);
+  ResultsFile file(files, "u01.unf", ResultsLayout(4, 96));
   std::vector<char> block(3 * 96);
   EXPECT_EQ(fatalMessage([&] { file.read(96, block); }), "u01.unf: cannot read: " + std::string(std::strerror(EIO)));
   EXPECT_EQ(fatalMessage([&] { file.read(96, block); }),
@@ -200,10 +200,10 @@ TEST(ResultsFileTest, ABlockThatCannotBeReadIsAFatalErrorNamingTheFile) {
 TEST(ResultsFilesTest, OpensU01FirstThenU2) {
   TemporaryDirectory directory;
   test::MachineFileSystem fileSystem;
-  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(fileSystem, directory.path(), 3); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(fileSystem, directory.path(), 4, 3); }),
             directory.file("u01.unf") + ": cannot open: No such file or directory");
   writeResultsFile(directory.file("u01.unf"), 4, 12, 24);
-  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(fileSystem, directory.path(), 3); }),
+  EXPECT_EQ(fatalMessage([&] { ResultsFiles files(fileSystem, directory.path(), 4, 3); }),
             directory.file("u2.unf") + ": cannot open: No such file or directory");
 }
 
@@ -213,7 +213,7 @@ TEST(ResultsFilesTest, RecordLengthsFollowTheDegreesOfFreedom) {
   writeResultsFile(directory.file("u01.unf"), 4, 12, 16);
   writeResultsFile(directory.file("u2.unf"), 4, 12, 8, -1.0f);
   test::MachineFileSystem fileSystem;
-  ResultsFiles files(fileSystem, directory.path() + "/", 2);
+  ResultsFiles files(fileSystem, directory.path() + "/", 4, 2);
   EXPECT_EQ(files.displacementsAndVelocities.path(), directory.file("u01.unf"));
   EXPECT_EQ(files.accelerations.path(), directory.file("u2.unf"));
 

@@ -74,7 +74,7 @@ class NodeHistoryTest : public ::testing::Test {
 
   void extractIn(const std::string& historyDirectory, std::int32_t node, bool romanian = false) {
     choose({node});
-    ResultsFiles results(files, directory.path(), description.dofPerNode);
+    ResultsFiles results(files, directory.path(), description.nodeCount, description.dofPerNode);
     ExtractionContext context{historyDirectory, description, parameters, results, console, romanian, files};
     extractNodeHistories(context);
   }
@@ -428,7 +428,7 @@ class ManyNodesTest : public ::testing::TestWithParam<RunCase> {
   }
 
   ExtractionSummary extract() {
-    ResultsFiles results(files, directory.path(), description.dofPerNode);
+    ResultsFiles results(files, directory.path(), description.nodeCount, description.dofPerNode);
     ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
     context.budget = GetParam().budget;
     return extractNodeHistories(context);
@@ -543,7 +543,7 @@ TEST_F(NodeHistoryTest, AResultsFileThatFailsDuringTheRunLeavesTheOldFiles) {
     choose({1, 2, 3});
     FaultyFileSystem faulty(files);
     faulty.failRead(directory.file("u01.unf"), 2, c.error);
-    ResultsFiles results(faulty, directory.path(), description.dofPerNode);
+    ResultsFiles results(faulty, directory.path(), description.nodeCount, description.dofPerNode);
     ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
     context.budget.blockBytes = 3 * 3 * 96;  // three steps a read
 
@@ -569,7 +569,7 @@ TEST_F(NodeHistoryTest, EachHistoryFileSetsAsideRoomForExactlyItsLines) {
   parameters.wantDirection = {true, false, true};
   choose({1, 3});
   FaultyFileSystem faulty(files);
-  ResultsFiles results(files, directory.path(), description.dofPerNode);
+  ResultsFiles results(files, directory.path(), description.nodeCount, description.dofPerNode);
   ExtractionContext context{directory.path(), description, parameters, results, console, false, faulty};
 
   extractNodeHistories(context);
@@ -577,7 +577,7 @@ TEST_F(NodeHistoryTest, EachHistoryFileSetsAsideRoomForExactlyItsLines) {
   Lines reserved;
   for (const std::string& entry : faulty.log()) {
     if (!entry.starts_with("reserve ")) continue;
-    const std::string path = entry.substr(8, entry.find(".tmp") - 8);
+    const std::string path = entry.substr(8, entry.find(".qtv-") - 8);  // the temporary's target
     reserved.push_back(path.substr(path.rfind('/') + 1) + " " + entry.substr(entry.rfind(' ') + 1));
     EXPECT_EQ(std::to_string(std::filesystem::file_size(path)), entry.substr(entry.rfind(' ') + 1)) << path;
   }
@@ -593,7 +593,7 @@ TEST_F(NodeHistoryTest, WithoutNodeLinesTheConsoleStaysEmpty) {
   parameters.wantVelocity = true;
   parameters.wantDirection = {false, true, false};
   choose({1, 3});
-  ResultsFiles results(files, directory.path(), description.dofPerNode);
+  ResultsFiles results(files, directory.path(), description.nodeCount, description.dofPerNode);
   ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
   context.nodeLines = false;
 

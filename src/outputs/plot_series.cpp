@@ -236,7 +236,7 @@ PlotFigure readPlotFigure(FileSystem& files, const std::string& workDirectory, c
                           const RunParameters& parameters, std::size_t columns, PassProgress* progress) {
   const ExtractionPlan plan(description, parameters);
   PlotSeries series(plan, plan.window.stepTime(plan.window.firstStep()), parameters.tEnd, columns);
-  ResultsFiles results(files, workDirectory, description.dofPerNode);
+  ResultsFiles results(files, workDirectory, description.nodeCount, description.dofPerNode);
   PlotLinesOutput output(series);
   runPass(plan, results, output, {}, progress);
   // Moved, not copied: the lines of a figure may take a good part of the memory a plot uses.

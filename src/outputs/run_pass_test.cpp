@@ -68,7 +68,7 @@ class RunPassTest : public ::testing::Test {
   Run extract(FileFormat format, std::size_t openFiles = 1000) {
     const std::string out = directory.file(format == FileFormat::Csv ? "csv" : "history");
     std::filesystem::create_directory(out);
-    ResultsFiles results(files, directory.path(), description.dofPerNode);
+    ResultsFiles results(files, directory.path(), description.nodeCount, description.dofPerNode);
     RecordingConsole console;
     ExtractionContext context{out, description, parameters, results, console, false, files};
     context.format = format;
@@ -102,7 +102,7 @@ TEST_F(RunPassTest, AnOutputInMemoryMeetsAMissingRecordBeforeAnyStep) {
   choose({2, 1});
   parameters.tStart = 0.5f;
   parameters.tEnd = 1.5f;
-  ResultsFiles results(files, directory.path(), 2);
+  ResultsFiles results(files, directory.path(), description.nodeCount, 2);
   NodesInMemory<StepLog> logs;
   runPass(ExtractionPlan(description, parameters), results, logs);
   ASSERT_EQ(logs.sinks().size(), 2u);

@@ -21,6 +21,15 @@ TEST(CommandLine, VersionComesFromTheProject) {
   const auto result = runQtv({"--version"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.standardOutput, std::string("qtv ") + QTV_EXPECTED_VERSION + "\n");
+
+  // Anything beside it is a usage error, not a version printed over it.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version", "extra"}, {"--version", "info", "."}, {"extra", "--version"}}) {
+    const auto refused = runQtv(arguments);
+    EXPECT_EQ(refused.status, 2) << arguments[1];
+    EXPECT_EQ(refused.standardOutput, "") << arguments[1];
+    EXPECT_EQ(refused.standardError.substr(0, 5), "qtv: ") << refused.standardError;
+  }
 }
 
 TEST(CommandLine, EveryErrorLineStartsWithTheProgramsNameAndWhatItConcerns) {
@@ -137,6 +146,42 @@ TEST(CommandLine, TheDefaultEndTimeIsTheDialogsAndItsNoticeStays) {
   EXPECT_EQ(result.status, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput.substr(0, result.standardOutput.find('\n')),
             " * tEnd = 1.235E+03 can not be > TT =    1.234568E+03(Response Time).");
+}
+
+// `info` judges the results files against the steps an extraction of the whole analysis reads
+// (0 to TT as the dialog first shows it), not against the step count comdin.dat states: where
+// the two disagree, `info` and `extract` still agree.
+TEST(InfoEndToEnd, AgreesWithExtractWhereTTAndTheStepCountDisagree) {
+  const struct {
+    const char* name;
+    CaseShape shape;
+    const char* results;  // info's results lines
+  } cases[] = {
+      {"StepCountBelowTheWindow",
+       CaseShape{.nodeCount = 2, .dofPerNode = 1, .DT = "0.1", .TT = "0.5", .stepCount = 4, .storedSteps = 4},
+       "Results: u01.unf holds 4 of 6 steps: an extraction would fail\n"
+       "Results: u2.unf holds 4 of 6 steps: an extraction would fail\n"},
+      {"StepCountAboveTheWindow",
+       CaseShape{.nodeCount = 2, .dofPerNode = 1, .DT = "0.1", .TT = "0.5", .stepCount = 9, .storedSteps = 6},
+       "Results: u01.unf holds 6 of 6 steps\nResults: u2.unf holds 6 of 6 steps\n"},
+      // TT to 7 digits is 1, below TT and below the time of step 1.
+      {"EndTimeShownBelowTT",
+       CaseShape{.nodeCount = 2, .dofPerNode = 1, .DT = "1.0000001", .TT = "1.0000001", .stepCount = 2,
+                 .storedSteps = 1},
+       "Results: u01.unf holds 1 of 1 steps\nResults: u2.unf holds 1 of 1 steps\n"},
+  };
+  for (const auto& c : cases) {
+    WorkDirectoryFixture work;
+    work.writeCase(c.shape);
+    const auto info = runQtv({"info", work.path()});
+    EXPECT_EQ(info.status, 0) << c.name << info.standardError;
+    EXPECT_NE(info.standardOutput.find(c.results), std::string::npos) << c.name << "\n" << info.standardOutput;
+    const bool complete = info.standardOutput.find("would fail") == std::string::npos;
+    const auto json = nlohmann::ordered_json::parse(runQtv({"info", work.path(), "--json"}).standardOutput);
+    EXPECT_EQ(json.back()[0]["complete"], complete) << c.name;
+    const auto extract = runQtv({"extract", work.path(), "--nodes", "all", "-q", "d,a", "--quiet"});
+    EXPECT_EQ(extract.status, complete ? 0 : 1) << c.name << extract.standardError;
+  }
 }
 
 // A model of 20,000 nodes whose nodes 1, 7 and 20000 are restrained.

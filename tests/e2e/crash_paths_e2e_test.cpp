@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "platform/temporary_name.h"
 #include "process.h"
 #include "work_directory_fixture.h"
 
@@ -21,6 +24,7 @@ namespace {
 
 using test::CaseShape;
 using test::runProgram;
+using test::TemporaryDirectory;
 using test::WorkDirectoryFixture;
 
 // qtv under a shell, with `limit` (a ulimit command) set first and a time limit that turns a
@@ -139,6 +143,94 @@ TEST(CrashPathsEndToEnd, AnInterruptLeavesNoTemporaryAndNoHalfReplacedNode) {
     }
     EXPECT_LT(newNodes, kNodes);
   }
+}
+
+// Under a low limit of open files, a run of many nodes holds fewer nodes' files open at once
+// and writes the same files as without the limit, for history files and CSV files alike.
+TEST(CrashPathsEndToEnd, ALowOpenFileLimitGroupsFewerNodesAPass) {
+  WorkDirectoryFixture work;
+  work.writeCase(CaseShape{.nodeCount = 300, .dofPerNode = 3, .DT = "0.1", .TT = "0.5"});
+  // Every group's files are made durable together, which takes its time: a few cases only.
+  const struct {
+    std::string format;
+    int limit;
+    std::string quantities;
+    std::size_t files;
+  } cases[] = {{"history", 64, "d,v,a", 2700}, {"history", 32, "d,a", 1800}, {"csv", 20, "d,v,a", 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format + " under ulimit -n " + std::to_string(c.limit));
+    const std::string run = "extract " + work.path() + " --nodes all -d x,y,z --quiet -q " + c.quantities + " --format " + c.format;
+    TemporaryDirectory unlimited, out;
+    const auto expected = qtvLimited("true", run + " --out " + unlimited.path());
+    ASSERT_EQ(expected.status, 0) << expected.standardError;
+    const auto names = unlimited.entries();
+    ASSERT_EQ(names.size(), c.files);
+    const auto result = qtvLimited("ulimit -n " + std::to_string(c.limit), run + " --out " + out.path());
+    ASSERT_EQ(result.status, 0) << result.standardError;
+    ASSERT_EQ(out.entries(), names);
+    for (const auto& name : names) {
+      ASSERT_EQ(test::readTextFile(out.file(name)), test::readTextFile(unlimited.file(name))) << name;
+    }
+  }
+}
+
+// A reader of the console lines that goes away ends the run as an interrupt does: no temporary
+// stays, every node's files are all new or all old, and the status is SIGPIPE's.
+TEST(CrashPathsEndToEnd, AClosedPipeLeavesNoTemporaryAndNoHalfReplacedNode) {
+  constexpr int kNodes = 300;
+  WorkDirectoryFixture work;
+  work.writeCase(CaseShape{.nodeCount = kNodes, .dofPerNode = 3, .DT = "0.01", .TT = "19.99",
+                           .stepCount = 2000, .storedSteps = 2000});
+  const char* const kinds[] = {"x.dep", "x.vit", "y.dep", "y.vit"};
+  for (int node = 1; node <= kNodes; ++node) {
+    for (const char* kind : kinds) work.writeText(std::to_string(node) + kind, "old\r\n");
+  }
+  TemporaryDirectory elsewhere;
+  const std::string status = elsewhere.file("status");
+  const auto result = runProgram({"/bin/sh", "-c",
+                                  "(timeout 20 " QTV_PROGRAM " extract " + work.path() +
+                                      " --nodes all -q d,v -d x,y; echo $? >" + status + ") | head -1"});
+  EXPECT_EQ(result.standardOutput, " No. of Selected Nodes = 300\n");
+  EXPECT_EQ(test::readTextFile(status), "141\n") << result.standardError;
+  EXPECT_FALSE(anyTemporary(work));
+  int newNodes = 0;
+  for (int node = 1; node <= kNodes; ++node) {
+    int old = 0;
+    for (const char* kind : kinds) old += work.readText(std::to_string(node) + kind) == "old\r\n";
+    EXPECT_TRUE(old == 0 || old == 4) << "node " << node << " has " << old << " old files";
+    newNodes += old == 0;
+  }
+  EXPECT_LT(newNodes, kNodes);
+}
+
+// A temporary a killed run left is removed by the next run that writes beside it, when its
+// process is gone and was of this host; another host's, a live process's and a file that is
+// not ours stay.
+TEST(CrashPathsEndToEnd, ARunRemovesTheStaleTemporariesOfDeadProcessesOfThisHost) {
+  WorkDirectoryFixture work;
+  work.writeCase(CaseShape{});
+  char hostName[256] = {};
+  ASSERT_EQ(::gethostname(hostName, sizeof hostName - 1), 0);
+  const std::string host = hostName;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  auto temporary = [](const std::string& target, const std::string& owner, std::uint64_t processId) {
+    return target + temporaryInfix(TemporaryOwner{owner, processId}) + "a1B2c3.tmp";
+  };
+  const auto goneId = static_cast<std::uint64_t>(gone);
+  const std::string stale = temporary("1x.dep", host, goneId);
+  const std::string staleOfAnotherNode = temporary("3z.acc", host, goneId);
+  const std::string otherHost = temporary("1x.dep", "another-machine", goneId);
+  const std::string live = temporary("1x.dep", host, static_cast<std::uint64_t>(::getpid()));
+  for (const std::string& name : {stale, staleOfAnotherNode, otherHost, live, std::string("notes.tmp")}) {
+    work.writeText(name, "left\r\n");
+  }
+  const auto result = qtvLimited("true", "extract " + work.path() + " --nodes 2 -q d -d x --quiet");
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  std::vector<std::string> kept{"2x.dep", live, "notes.tmp", otherHost};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(work.historyFiles(), kept);
 }
 
 }  // namespace

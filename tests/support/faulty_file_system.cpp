@@ -111,11 +111,11 @@ FileError FaultyFileSystem::openForReading(const std::string& path, std::unique_
   return 0;
 }
 
-FileError FaultyFileSystem::createTemporaryFile(const std::string& pathPrefix, std::string& path,
+FileError FaultyFileSystem::createTemporaryFile(const std::string& target, std::string& path,
                                                 std::unique_ptr<WritableFile>& file) {
   if (const FileError error = injected(FileCall::CreateTemporaryFile)) return error;
   std::unique_ptr<WritableFile> created;
-  if (const FileError error = target_.createTemporaryFile(pathPrefix, path, created)) return error;
+  if (const FileError error = target_.createTemporaryFile(target, path, created)) return error;
   record("create " + path);
   file = std::make_unique<FaultyWritableFile>(*this, std::move(created), path);
   return 0;

@@ -56,7 +56,7 @@ class FaultyFileSystem final : public FileSystem {
   FileError status(const std::string& path, FileStatus& status) override;
   FileError readSmallFile(const std::string& path, std::size_t limit, std::string& contents) override;
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override;
-  FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
+  FileError createTemporaryFile(const std::string& target, std::string& path,
                                 std::unique_ptr<WritableFile>& file) override;
   std::uint32_t newFileMode() override { return target_.newFileMode(); }
   FileError checkReplaceable(const std::string& path) override;

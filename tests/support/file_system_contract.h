@@ -84,7 +84,7 @@ TYPED_TEST_P(FileSystemContract, ReadsByteRanges) {
 // A temporary file is the owner's alone, has a name of its own, takes what is appended and
 // nothing after it is closed; room set aside for more changes neither its size nor its bytes.
 TYPED_TEST_P(FileSystemContract, WritesTemporaryFilesForTheOwnerOnly) {
-  const std::string prefix = this->path("1x.dep.tmp");
+  const std::string prefix = this->path("1x.dep");
   std::string first, second;
   std::unique_ptr<WritableFile> a, b;
   ASSERT_EQ(this->files().createTemporaryFile(prefix, first, a), 0);

@@ -187,12 +187,12 @@ FileError MemoryFileSystem::openForReading(const std::string& path, std::unique_
   return 0;
 }
 
-FileError MemoryFileSystem::createTemporaryFile(const std::string& pathPrefix, std::string& path,
+FileError MemoryFileSystem::createTemporaryFile(const std::string& target, std::string& path,
                                                 std::unique_ptr<WritableFile>& file) {
-  if (const FileError error = checkFolderOf(pathPrefix)) return error;
+  if (const FileError error = checkFolderOf(target)) return error;
   std::string name;
   do {
-    name = pathPrefix + std::to_string(++temporaryCounter_);
+    name = target + ".tmp" + std::to_string(++temporaryCounter_);
   } while (entries_.contains(name));
   auto data = std::make_shared<std::string>();
   entries_[name] = Entry(Kind::Regular, 0600, data);

@@ -43,7 +43,8 @@ class MemoryFileSystem final : public FileSystem {
   FileError status(const std::string& path, FileStatus& status) override;
   FileError readSmallFile(const std::string& path, std::size_t limit, std::string& contents) override;
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override;
-  FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
+  // Names it target.tmpN, N counting the temporaries made so far.
+  FileError createTemporaryFile(const std::string& target, std::string& path,
                                 std::unique_ptr<WritableFile>& file) override;
   std::uint32_t newFileMode() override { return 0644; }
   // No other program holds a file in memory.

@@ -47,11 +47,11 @@ TEST(SampleCaseReadbackTest, TheDescriptionReadsBackAsPlanned) {
     EXPECT_EQ(description.group10Ints[2], 3);
 
     // The results files serve the last stored step of every node and nothing beyond.
-    ResultsFiles results(files, folder, dof);
+    ResultsFiles results(files, folder, nodes, dof);
     const std::int64_t last = plan.storedStepCount - 1;
     for (const ResultsFile* file : {&results.displacementsAndVelocities, &results.accelerations}) {
-      EXPECT_EQ(file->lastStepOf(1, nodes), last) << file->path();
-      EXPECT_EQ(file->lastStepOf(nodes, nodes), last) << file->path();
+      EXPECT_EQ(file->lastStepOf(1), last) << file->path();
+      EXPECT_EQ(file->lastStepOf(nodes), last) << file->path();
       EXPECT_EQ(file->recordCount(), static_cast<std::uint64_t>(plan.storedStepCount) * static_cast<std::uint64_t>(nodes))
           << file->path();
     }

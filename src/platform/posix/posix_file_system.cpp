@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/posix/stale_temporaries.h"
 #include "platform/posix/termination_cleanup.h"
 
 namespace qtv {
@@ -217,12 +218,18 @@ FileError PosixFileSystem::openForReading(const std::string& path, std::unique_p
   return 0;
 }
 
-FileError PosixFileSystem::createTemporaryFile(const std::string& pathPrefix, std::string& path,
+FileError PosixFileSystem::createTemporaryFile(const std::string& target, std::string& path,
                                                std::unique_ptr<WritableFile>& file) {
-  // mkostemp creates the file with O_EXCL and mode 0600, trying other names while one exists.
-  std::string name = pathPrefix + "XXXXXX";
+  {
+    const std::size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::lock_guard lock(sweptMutex_);
+    if (sweptFolders_.insert(folder).second) removeStaleTemporaries(folder);
+  }
+  // mkostemps creates the file with O_EXCL and mode 0600, trying other names while one exists.
+  std::string name = target + temporaryInfix(thisProcessOwner()) + "XXXXXX" + std::string(kTemporaryEnding);
   const TerminationHold hold;
-  const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+  const int descriptor = ::mkostemps(name.data(), static_cast<int>(kTemporaryEnding.size()), O_CLOEXEC);
   if (descriptor < 0) return errno;
   registerTemporaryFile(hold, name);
   path = std::move(name);

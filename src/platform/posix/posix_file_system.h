@@ -1,7 +1,11 @@
 #pragma once
 // The file system of the machine, through POSIX calls. Every other folder reaches files only
 // through the FileSystem interface. The temporary files it creates are removed by a
-// termination signal until they are renamed or removed (see termination_cleanup.h).
+// termination signal until they are renamed or removed (see termination_cleanup.h); those a
+// killed process left are removed by a later run (see stale_temporaries.h).
+#include <mutex>
+#include <set>
+
 #include "platform/file_system.h"
 
 namespace qtv {
@@ -14,7 +18,7 @@ class PosixFileSystem final : public FileSystem {
   FileError status(const std::string& path, FileStatus& status) override;
   FileError readSmallFile(const std::string& path, std::size_t limit, std::string& contents) override;
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override;
-  FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
+  FileError createTemporaryFile(const std::string& target, std::string& path,
                                 std::unique_ptr<WritableFile>& file) override;
   std::uint32_t newFileMode() override;
   FileError checkReplaceable(const std::string&) override { return 0; }
@@ -25,6 +29,11 @@ class PosixFileSystem final : public FileSystem {
   FileError setModeAndOwner(const std::string& path, const FileStatus& like) override;
   FileError syncDirectory(const std::string& path) override;
   FileError syncFileSystem(const std::string& path) override;
+
+ private:
+  // The folders whose stale temporaries were removed, once each.
+  std::mutex sweptMutex_;
+  std::set<std::string> sweptFolders_;
 };
 
 }  // namespace qtv

@@ -12,7 +12,9 @@ namespace qtv {
 
 namespace {
 
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: a reader of the console lines that goes away (`qtv extract ... | head -1`) ends
+// the run as an interrupt does.
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // The handler walks this list and nothing else; each entry holds its own copy of the path so
 // the walk makes no call that is unsafe in a signal handler.

@@ -1,6 +1,6 @@
 #pragma once
 // Temporary files that must not outlive the process. A termination signal (SIGINT, SIGTERM,
-// SIGHUP) removes every temporary file still registered, then ends the process by the signal's
+// SIGHUP, and SIGPIPE when the reader of standard output goes away) removes every temporary file still registered, then ends the process by the signal's
 // default action, so its status tells which signal it was. A signal that was ignored when the
 // first file was registered stays ignored. From then on SIGXFSZ is ignored as well: a write
 // beyond the file-size limit fails with EFBIG instead of killing the process.

@@ -1,14 +1,10 @@
 #pragma once
-// What the process may use and where its standard error goes.
+// Where the process's standard streams go.
 #include <cstddef>
 
 #include "platform/terminal_size.h"
 
 namespace qtv {
-
-// Raises the soft limit of open files to the hard limit (an extraction keeps many history
-// files open at once); returns the soft limit in force afterwards.
-std::size_t raiseOpenFileLimit();
 
 // True when standard error is a terminal, where a progress line can be redrawn in place.
 bool standardErrorIsTerminal();

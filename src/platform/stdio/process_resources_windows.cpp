@@ -4,10 +4,6 @@
 
 namespace qtv {
 
-// Files are opened as Windows handles, not C runtime descriptors: the only bound is the
-// system's own of about sixteen million handles per process.
-std::size_t raiseOpenFileLimit() { return std::size_t{1} << 24; }
-
 namespace {
 
 bool isConsole(DWORD handle) {

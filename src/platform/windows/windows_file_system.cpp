@@ -9,6 +9,7 @@
 
 #include "platform/windows/console_close_cleanup.h"
 #include "platform/windows/delete_file.h"
+#include "platform/windows/stale_temporaries.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -180,7 +181,7 @@ std::string temporarySuffix() {
   constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::string suffix;
   for (std::uint64_t rest = value; suffix.size() < 8; rest /= 36) suffix += kDigits[rest % 36];
-  return suffix;
+  return temporaryInfix(thisProcessOwner()) + suffix + std::string(kTemporaryEnding);
 }
 
 }  // namespace
@@ -266,11 +267,17 @@ FileError WindowsFileSystem::openForReading(const std::string& path, std::unique
   return 0;
 }
 
-FileError WindowsFileSystem::createTemporaryFile(const std::string& pathPrefix, std::string& path,
+FileError WindowsFileSystem::createTemporaryFile(const std::string& target, std::string& path,
                                                  std::unique_ptr<WritableFile>& file) {
+  {
+    const std::size_t separator = target.find_last_of("\\/");
+    std::string folder = separator == std::string::npos ? "." : target.substr(0, separator);
+    const std::lock_guard lock(sweptMutex_);
+    if (sweptFolders_.insert(folder).second) removeStaleTemporaries(folder);
+  }
   const TerminationHold hold;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = pathPrefix + temporarySuffix();
+    std::string name = target + temporarySuffix();
     const auto wide = widePath(name);
     if (!wide) return EILSEQ;
     // CREATE_NEW fails when the name is taken; readers may look at the file, nobody may write it.

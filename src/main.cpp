@@ -11,6 +11,7 @@
 #include "commands/exit_status.h"
 #include "commands/extract_command.h"
 #include "commands/info_command.h"
+#include "commands/output_width.h"
 #include "commands/peaks_command.h"
 #include "commands/peaks_follow.h"
 #include "commands/plot_command.h"
@@ -151,8 +152,10 @@ int main(int argc, char** argv) {
   std::string infoDirectory;
   bool infoJson = false;
   auto* infoCommand = app.add_subcommand("info", "Print what the analysis description of a work directory holds.");
-  infoCommand->add_option("WORKDIR", infoDirectory, "work directory holding comdin.dat")->required();
+  bool infoWide = false;
+  infoCommand->add_option("WORKDIR", infoDirectory, "work directory holding comdin.dat, or that comdin.dat")->required();
   infoCommand->add_flag("--json", infoJson, "every field of the description as JSON");
+  infoCommand->add_flag("--wide", infoWide, "whole node lists, however long the line");
 
   qtv::PeaksOptions peaks;
   peaks.selection.playUser = scriptedDialog;
@@ -163,6 +166,10 @@ int main(int argc, char** argv) {
   addSelectionOptions(*peaksCommand, peaks.selection);
   auto* csvFlag = peaksCommand->add_flag("--csv", peaksCsv, "comma-separated values with a header line");
   peaksCommand->add_flag("--json", peaksJson, "a JSON array of one object per history")->excludes(csvFlag);
+  bool peaksWide = false;
+  peaksCommand->add_flag("--wide", peaksWide,
+                         "every column of the table, however long the line (else it fits the terminal, or 100\n"
+                         "columns when not on one)");
   bool peaksFollow = false;
   qtv::FollowOptions follow;
   std::string limitText;
@@ -248,6 +255,8 @@ int main(int argc, char** argv) {
         }
         if (*peaksCommand) {
           peaks.format = peaksCsv ? qtv::PeaksFormat::Csv : peaksJson ? qtv::PeaksFormat::Json : qtv::PeaksFormat::Table;
+          peaks.tableWidth =
+              qtv::outputWidth(peaksWide, qtv::standardOutputIsTerminal(), qtv::standardOutputSize().columns);
           qtv::StdioConsole notices(stdin, stderr);
           if (peaksFollow) {
             if (!limitText.empty()) follow.limits = qtv::parseLimits(limitText);
@@ -287,7 +296,11 @@ int main(int argc, char** argv) {
                                 std::cerr, &source);
         }
 #endif
-        if (*infoCommand) return qtv::runInfoCommand(files, infoDirectory, infoJson, std::cout);
+        if (*infoCommand) {
+          const std::size_t width =
+              qtv::outputWidth(infoWide, qtv::standardOutputIsTerminal(), qtv::standardOutputSize().columns);
+          return qtv::runInfoCommand(files, infoDirectory, infoJson, width, std::cout);
+        }
         return qtv::runInteractiveOnThisMachine(argc, argv, files);
       },
       std::cerr);

@@ -56,14 +56,16 @@ void appendPeakRows(const std::string& workDirectory, const ExtractionPlan& plan
   for (const auto& [quantity, letter, index] : kPeakQuantities) {
     if (!plan.wants(quantity)) continue;
     for (const std::size_t d : plan.directions) {
-      rows.push_back({workDirectory, node.node(), letter, "xyz"[d], node.statistics(index, static_cast<int>(d))});
+      rows.push_back({workDirectory, node.node(), letter, "xyz"[d], node.statistics(index, static_cast<int>(d)),
+                      plan.window.DT()});
     }
   }
 }
 
-void writePeaks(const std::vector<PeakRow>& rows, PeaksFormat format, bool withDirectory, std::ostream& out) {
+void writePeaks(const std::vector<PeakRow>& rows, PeaksFormat format, bool withDirectory, std::size_t tableWidth,
+                std::ostream& out) {
   switch (format) {
-    case PeaksFormat::Table: writePeakTable(rows, withDirectory, out); break;
+    case PeaksFormat::Table: writePeakTable(rows, withDirectory, tableWidth, out); break;
     case PeaksFormat::Csv: writePeakCsv(rows, out); break;
     case PeaksFormat::Json: writePeakJson(rows, out); break;
   }
@@ -96,7 +98,7 @@ int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, s
       status = 1;
     }
   }
-  writePeaks(rows, options.format, several, out);
+  writePeaks(rows, options.format, several, options.tableWidth, out);
   if (options.format == PeaksFormat::Table && several && !options.selection.directions) {
     writeDefaultDirectionsNote(rows, out);
   }

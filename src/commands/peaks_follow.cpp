@@ -209,7 +209,7 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
           errors << "qtv: " << name << ": limit exceeded: " << limitExceededText(crossings[i]) << '\n';
         }
         if (crossings.size() > kCrossingsSaid) {
-          errors << "qtv: " << name << ": and " << crossings.size() - kCrossingsSaid << " more histories\n";
+          errors << "qtv: " << name << ": and " << crossings.size() - kCrossingsSaid << " more nodes beyond their limits\n";
         }
         return 3;
       }

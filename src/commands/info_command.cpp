@@ -92,7 +92,9 @@ std::string jsonRanges(const NodeSet& set) {
 // The steps the results files hold (stepCount, none when it is below 1), and the time of the
 // last.
 std::int64_t storedSteps(const AnalysisDescription& d) { return std::max<std::int64_t>(d.stepCount, 0); }
-std::string durationText(const AnalysisDescription& d) { return stepTimeText(std::max<std::int64_t>(storedSteps(d) - 1, 0), d.DT); }
+std::string durationText(const AnalysisDescription& d) {
+  return stepTimeText(std::max<std::int64_t>(storedSteps(d) - 1, 0), d.DT);
+}
 
 // JSON values. Numbers are written here rather than by the JSON library, whose text of a
 // float stored as a double is not always the float's shortest text.

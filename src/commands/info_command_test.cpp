@@ -157,7 +157,8 @@ TEST(InfoCommand, JsonOfAHugeNodeCountStaysSmall) {
   EXPECT_EQ(json["nodes"], 2000000000);
   EXPECT_EQ(json["restrained"], nlohmann::json::parse("[[1, 2], [1999999999, 1999999999]]"));
   EXPECT_EQ(json["offered"], nlohmann::json::parse("[[3, 1999999998], [2000000000, 2000000000]]"));
-  EXPECT_EQ(json["restraintCode"], nlohmann::json::parse(R"({"1": [1, 1], "2": [1, 1], "40": [0, 1], "1999999999": [1, 1]})"));
+  EXPECT_EQ(json["restraintCode"],
+            nlohmann::json::parse(R"({"1": [1, 1], "2": [1, 1], "40": [0, 1], "1999999999": [1, 1]})"));
 }
 
 // The model in the words scripts use: the stored steps and the time of the last, as every

@@ -27,7 +27,8 @@ float stepTime(int step) { return static_cast<float>(step) * 0.01f; }
 // held no step. The times of the first carry float artefacts, and its maximum has eight
 // significant digits.
 std::vector<PeakRow> someRows() {
-  return {{"runs/a", 12, 'd', 'x', statisticsOf({{stepTime(241), 0.5f}, {stepTime(242), -2}, {stepTime(243), 1.2345678f}}), 0.01f},
+  return {{"runs/a", 12, 'd', 'x',
+           statisticsOf({{stepTime(241), 0.5f}, {stepTime(242), -2}, {stepTime(243), 1.2345678f}}), 0.01f},
           {"runs/a", 12, 'a', 'z', statisticsOf({{0, 1e-5f}, {stepTime(10), 3}}), 0.01f},
           {"runs/b,2", 7, 'v', 'y', {}, 0.01f}};
 }

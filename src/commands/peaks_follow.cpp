@@ -169,7 +169,9 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
     }
     std::deque<FollowedNode> nodes;
     std::vector<ChosenNode> chosen;
-    for (const std::int32_t node : plan.nodes) chosen.push_back({node, &nodes.emplace_back(node, follow.limits, plan.directions, plan.window.DT())});
+    for (const std::int32_t node : plan.nodes) {
+      chosen.push_back({node, &nodes.emplace_back(node, follow.limits, plan.directions, plan.window.DT())});
+    }
     FollowedRun run(files, workDirectory, plan, description.stepCount, description.DT, chosen, seconds, staleFiles);
 
     const auto rows = [&] {
@@ -209,7 +211,8 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
           errors << "qtv: " << name << ": limit exceeded: " << limitExceededText(crossings[i]) << '\n';
         }
         if (crossings.size() > kCrossingsSaid) {
-          errors << "qtv: " << name << ": and " << crossings.size() - kCrossingsSaid << " more nodes beyond their limits\n";
+          errors << "qtv: " << name << ": and " << crossings.size() - kCrossingsSaid
+                 << " more nodes beyond their limits\n";
         }
         return 3;
       }

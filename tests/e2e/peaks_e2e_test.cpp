@@ -109,7 +109,9 @@ TEST(PeaksEndToEnd, TablesAndInfoFitAHundredColumnsOffATerminal) {
   ASSERT_EQ(made.status, 0) << made.standardError;
   const auto widest = [](const std::string& text) {
     std::size_t most = 0;
-    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) most = std::max(most, end - at);
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+      most = std::max(most, end - at);
+    }
     return most;
   };
   const std::vector<std::string> choice{"--nodes", "all", "-q", "d,v,a", "-d", "x,y,z"};

@@ -248,11 +248,17 @@ void writeInfoJson(const AnalysisDescription& description, const std::vector<Res
 }
 
 std::string infoWorkDirectory(FileReader& files, const std::string& path) {
+#ifdef _WIN32
   const std::size_t slash = path.find_last_of("/\\");
+#else
+  const std::size_t slash = path.rfind('/');  // a backslash is part of a name here
+#endif
   const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
   if (name != "comdin.dat" || files.isDirectory(path)) return path;
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+  // The root keeps its separator: "/comdin.dat" is in "/", "C:\\comdin.dat" in "C:\\".
+  const bool root = slash == 0 || (slash == 2 && path[1] == ':');
+  return path.substr(0, root ? slash + 1 : slash);
 }
 
 int runInfoCommand(FileReader& files, const std::string& path, bool json, std::size_t width, std::ostream& out) {

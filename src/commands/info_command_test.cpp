@@ -352,6 +352,7 @@ TEST(InfoCommand, WorkDirectoryOfAPathToComdin) {
       {"runs/a/comdin.dat", "runs/a"},
       {"comdin.dat", "."},
       {"/comdin.dat", "/"},
+      {"C:/comdin.dat", "C:/"},
       {"runs/a", "runs/a"},
       {"runs/a/comdin.dat.bak", "runs/a/comdin.dat.bak"},
       {directory.file("comdin.dat"), directory.file("comdin.dat")},

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
 #if !QTV_WITH_QT
                "\nThis build has no Qt: 'plot' and 'view', which need it, are left out."
 #endif
-  };
+               ,
+               "qtv"};  // the help's usage lines name the program so, wherever it was started from
   app.require_subcommand(0, 1);
   // The same options on every system: on Windows a /-path is a path, never an option.
   app.allow_windows_style_options(false);

@@ -9,40 +9,30 @@
 #include <string_view>
 
 #include "dialog/run_parameters_dialog.h"
+#include "commands/output_width.h"
 #include "text/language.h"
 #include "text/number_text.h"
 #include "text/fixed_text.h"
+#include "text/step_time_text.h"
 
 namespace qtv {
 namespace {
 
-// The ranges of a node set are listed up to this many characters, so that its line stays
-// readable (under 200 characters); the full lists are in --json.
-constexpr std::size_t kMostRangeCharacters = 120;
-
+// A set of nodes as ascending ranges first-last, each above the one before.
 struct NodeSet {
   std::int64_t count = 0;
-  std::string ranges;        // "1-4, 9"
-  std::int64_t unlisted = 0;  // the nodes of the ranges that did not fit into `ranges`
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
 
-  // Adds first..last, which lie above every node added before.
   void add(std::int64_t first, std::int64_t last) {
     if (last < first) return;
     count += last - first + 1;
-    std::string range = std::to_string(first);
-    if (last > first) range += '-' + std::to_string(last);
-    if (unlisted > 0 || ranges.size() + range.size() > kMostRangeCharacters) {
-      unlisted += last - first + 1;
-      return;
-    }
-    if (!ranges.empty()) ranges += ", ";
-    ranges += range;
+    ranges.emplace_back(first, last);
   }
 };
 
 // The restrained nodes (every degree of freedom fixed) and the offered ones (the others), as
-// ascending ranges. Only the nodes a restraint line names can be restrained, so the work
-// follows the lines, not the node count.
+// ascending ranges. Only the nodes a restraint line names can be restrained, so the work and
+// the ranges follow the lines, not the node count.
 std::pair<NodeSet, NodeSet> restrainedAndOffered(const AnalysisDescription& d) {
   NodeSet restrained, offered;
   if (d.dofPerNode < 1) return {restrained, offered};
@@ -64,14 +54,51 @@ std::pair<NodeSet, NodeSet> restrainedAndOffered(const AnalysisDescription& d) {
   return {restrained, offered};
 }
 
-void writeNodeSet(std::string_view label, const NodeSet& set, std::ostream& out) {
-  out << label << std::to_string(set.count);
+std::string rangeText(const std::pair<std::int64_t, std::int64_t>& range) {
+  std::string text = std::to_string(range.first);
+  if (range.second > range.first) text += '-' + std::to_string(range.second);
+  return text;
+}
+
+// "Restrained nodes: 1000 (6,12,18-20 +940 more)": as many ranges as fit into `width`, then how
+// many nodes are left out.
+void writeNodeSet(std::string_view label, const NodeSet& set, std::size_t width, std::ostream& out) {
+  std::string line = std::string(label) + std::to_string(set.count);
   if (set.count > 0) {
-    out << " (" << set.ranges;
-    if (set.unlisted > 0) out << ", … and " << set.unlisted << " more";
-    out << ')';
+    line += " (";
+    std::int64_t listed = 0;
+    for (std::size_t i = 0; i < set.ranges.size(); ++i) {
+      const auto& range = set.ranges[i];
+      const std::string text = (i > 0 ? "," : "") + rangeText(range);
+      const std::int64_t rest = set.count - listed - (range.second - range.first + 1);
+      // The room the end of the line needs: ")", or " +N more)" when ranges are left out.
+      const std::size_t end = rest > 0 ? (" +" + std::to_string(set.count - listed) + " more)").size() : 1;
+      if (i > 0 && line.size() + text.size() + end > width) {
+        line += " +" + std::to_string(set.count - listed) + " more";
+        break;
+      }
+      line += text;
+      listed += range.second - range.first + 1;
+    }
+    line += ')';
   }
-  out << '\n';
+  out << line << '\n';
+}
+
+// The ranges as a JSON array of [first, last] pairs: [[2, 40], [45, 45]].
+std::string jsonRanges(const NodeSet& set) {
+  std::string text = "[";
+  for (const auto& [first, last] : set.ranges) {
+    text += (text.size() > 1 ? ", [" : "[") + std::to_string(first) + ", " + std::to_string(last) + ']';
+  }
+  return text + ']';
+}
+
+// The steps the results files hold (stepCount, none when it is below 1), and the time of the
+// last.
+std::int64_t storedSteps(const AnalysisDescription& d) { return std::max<std::int64_t>(d.stepCount, 0); }
+std::string durationText(const AnalysisDescription& d) {
+  return stepTimeText(std::max<std::int64_t>(storedSteps(d) - 1, 0), d.DT);
 }
 
 // JSON values. Numbers are written here rather than by the JSON library, whose text of a
@@ -96,41 +123,43 @@ template <typename T, std::size_t N>
 std::string jsonValue(const std::array<T, N>& values) {
   return jsonValue(std::span<const T>(values));
 }
-// An array of groups 2 and 3: one row per node, zeros for the nodes no line names. Written
-// row by row, so a large model needs no more memory than its lines.
+// Groups 2 and 3 as an object of the rows their lines hold, keyed by node number: {"1": [1, 1],
+// "6": [0, 1]}; a node no line names has zeros. As large as the description's lines, whatever
+// node count it declares.
 template <typename T>
 void writeJsonRows(const NodeRows<T>& rows, const AnalysisDescription& d, std::ostream& out) {
-  if (d.nodeCount < 1 || d.dofPerNode < 1) {
-    out << "[]";
+  if (d.dofPerNode < 1 || rows.empty()) {
+    out << "{}";
     return;
   }
-  const auto columns = static_cast<std::size_t>(d.dofPerNode);
-  const std::array<T, kMaxDofPerNode> zeros{};
-  const std::string zeroRow = jsonValue(std::span<const T>(zeros.data(), columns));
-  out << '[';
-  for (std::int64_t node = 1; node <= d.nodeCount; ++node) {
-    out << (node == 1 ? "\n    " : ",\n    ");
-    const auto row = rows.find(static_cast<std::int32_t>(node));
-    out << (row == rows.end() ? zeroRow : jsonValue(std::span<const T>(row->second.data(), columns)));
+  const auto columns = static_cast<std::size_t>(std::min(d.dofPerNode, kMaxDofPerNode));
+  std::string_view separator = "{\n    \"";
+  for (const auto& [node, row] : rows) {
+    out << separator << integerText(node) << "\": " << jsonValue(std::span<const T>(row.data(), columns));
+    separator = ",\n    \"";
   }
-  out << "\n  ]";
+  out << "\n  }";
 }
 
 }  // namespace
 
 void writeInfoSummary(const std::string& workDirectory, const AnalysisDescription& description,
-                      const std::vector<ResultsFileExtent>& results, std::ostream& out) {
+                      const std::vector<ResultsFileExtent>& results, std::size_t width, std::ostream& out) {
   const auto& d = description;
   out << "Work directory: " << workDirectory << '\n'
       << "Nodes: " << integerText(d.nodeCount) << '\n'
       << "Degrees of freedom per node: " << integerText(d.dofPerNode) << '\n'
       << "DT: " << readableText(d.DT) << '\n'
       << "TT: " << readableText(d.TT) << '\n'
-      << "Steps: " << std::to_string(std::int64_t{d.stepCount} - 1) << " (stepCount "
-      << integerText(d.stepCount) << ")\n";
+      << "Steps: " << storedSteps(d);
+  if (storedSteps(d) > 0) {
+    out << " (t = 0 to " << durationText(d) << " s)\n";
+  } else {
+    out << " (stepCount " << integerText(d.stepCount) << ")\n";
+  }
   const auto [restrained, offered] = restrainedAndOffered(d);
-  writeNodeSet("Restrained nodes: ", restrained, out);
-  writeNodeSet("Nodes offered for selection: ", offered, out);
+  writeNodeSet("Restrained nodes: ", restrained, width, out);
+  writeNodeSet("Nodes offered for selection: ", offered, width, out);
   out << "Language: " << (romanianFlag(d.languageText) ? "Romanian" : "English") << '\n';
   for (const ResultsFileExtent& file : results) {
     out << "Results: " << file.summary() << (file.complete() ? "" : ": an extraction would fail") << '\n';
@@ -186,6 +215,17 @@ void writeInfoJson(const AnalysisDescription& description, const std::vector<Res
       {"shortText3", jsonValue(d.shortText3)},
       {"languageText", jsonValue(d.languageText)},
   };
+  const auto [restrained, offered] = restrainedAndOffered(d);
+  // The model in the words scripts use, beside the description's own fields.
+  const std::pair<std::string_view, std::string> words[] = {
+      {"nodes", jsonValue(d.nodeCount)},
+      {"dof", jsonValue(d.dofPerNode)},
+      {"dt", jsonValue(d.DT)},
+      {"steps", std::to_string(storedSteps(d))},
+      {"duration", isFiniteValue(d.DT) ? durationText(d) : "null"},
+      {"restrained", jsonRanges(restrained)},
+      {"offered", jsonRanges(offered)},
+  };
   std::string_view separator = "{\n  \"";
   for (const auto& [key, value] : fields) {
     out << separator << key << "\": ";
@@ -198,6 +238,7 @@ void writeInfoJson(const AnalysisDescription& description, const std::vector<Res
     }
     separator = ",\n  \"";
   }
+  for (const auto& [key, value] : words) out << separator << key << "\": " << value;
   out << ",\n  \"resultsFiles\": [";
   separator = "\n    ";
   for (const ResultsFileExtent& file : results) {
@@ -211,7 +252,22 @@ void writeInfoJson(const AnalysisDescription& description, const std::vector<Res
   out << "\n  ]\n}\n";
 }
 
-int runInfoCommand(FileReader& files, const std::string& workDirectory, bool json, std::ostream& out) {
+std::string infoWorkDirectory(FileReader& files, const std::string& path) {
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("/\\");
+#else
+  const std::size_t slash = path.rfind('/');  // a backslash is part of a name here
+#endif
+  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (name != "comdin.dat" || files.isDirectory(path)) return path;
+  if (slash == std::string::npos) return ".";
+  // The root keeps its separator: "/comdin.dat" is in "/", "C:\\comdin.dat" in "C:\\".
+  const bool root = slash == 0 || (slash == 2 && path[1] == ':');
+  return path.substr(0, root ? slash + 1 : slash);
+}
+
+int runInfoCommand(FileReader& files, const std::string& path, bool json, std::size_t width, std::ostream& out) {
+  const std::string workDirectory = infoWorkDirectory(files, path);
   const AnalysisDescription description = readAnalysisDescription(files, workDirectory);
   // Judged against the steps an extraction of the whole analysis reads.
   const std::vector<ResultsFileExtent> results =
@@ -219,7 +275,7 @@ int runInfoCommand(FileReader& files, const std::string& workDirectory, bool jso
   if (json) {
     writeInfoJson(description, results, out);
   } else {
-    writeInfoSummary(workDirectory, description, results, out);
+    writeInfoSummary(workDirectory, description, results, width, out);
   }
   return 0;
 }
@@ -228,13 +284,18 @@ Subcommand addInfoCommand(CLI::App& app) {
   struct Options {
     std::string workDirectory;
     bool json = false;
+    bool wide = false;
   };
   auto options = std::make_shared<Options>();
   auto* command = app.add_subcommand("info", "Print what the analysis description of a work directory holds.");
-  command->add_option("WORKDIR", options->workDirectory, "work directory holding comdin.dat")->required();
+  command->add_option("WORKDIR", options->workDirectory, "work directory holding comdin.dat, or that comdin.dat")
+      ->required();
   command->add_flag("--json", options->json, "every field of the description as JSON");
+  command->add_flag("--wide", options->wide, "whole node lists, however long the line");
   return {command, [options](Machine& machine) {
-            return runInfoCommand(machine.files, options->workDirectory, options->json, machine.out);
+            const std::size_t width = outputWidth(options->wide, machine.standardOutputIsTerminal,
+                                                  machine.standardOutputSize().columns);
+            return runInfoCommand(machine.files, options->workDirectory, options->json, width, machine.out);
           }};
 }
 

@@ -1,5 +1,7 @@
 #include "commands/info_command.h"
 
+#include "commands/output_width.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -33,9 +35,10 @@ AnalysisDescription sampleDescription() {
   return d;
 }
 
-std::string summaryOf(const AnalysisDescription& d, const std::vector<ResultsFileExtent>& results = {}) {
+std::string summaryOf(const AnalysisDescription& d, const std::vector<ResultsFileExtent>& results = {},
+                      std::size_t width = kNarrowWidth) {
   std::ostringstream out;
-  writeInfoSummary("/w", d, results, out);
+  writeInfoSummary("/w", d, results, width, out);
   return out.str();
 }
 
@@ -59,8 +62,8 @@ TEST(InfoCommand, Summary) {
             "Degrees of freedom per node: 2\n"
             "DT: 0.01\n"
             "TT: 10\n"
-            "Steps: 1000 (stepCount 1001)\n"
-            "Restrained nodes: 3 (1-2, 6)\n"
+            "Steps: 1001 (t = 0 to 10 s)\n"
+            "Restrained nodes: 3 (1-2,6)\n"
             "Nodes offered for selection: 3 (3-5)\n"
             "Language: Romanian\n");
   const std::string withResults = summaryOf(sampleDescription(), someResults());
@@ -83,7 +86,7 @@ TEST(InfoCommand, SummaryEdgeCases) {
             "Degrees of freedom per node: 0\n"
             "DT: 0.0005\n"
             "TT: 0\n"
-            "Steps: -2147483649 (stepCount -2147483648)\n"
+            "Steps: 0 (stepCount -2147483648)\n"
             "Restrained nodes: 0\n"
             "Nodes offered for selection: 0\n"
             "Language: English\n");
@@ -91,8 +94,8 @@ TEST(InfoCommand, SummaryEdgeCases) {
   AnalysisDescription single = sampleDescription();
   single.restraintCode = {{1, {0, 1}}, {2, {1, 1}}, {4, {1, 1}}, {6, {1, 1}}};
   const std::string summary = summaryOf(single);
-  EXPECT_NE(summary.find("Restrained nodes: 3 (2, 4, 6)\n"), std::string::npos) << summary;
-  EXPECT_NE(summary.find("Nodes offered for selection: 3 (1, 3, 5)\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Restrained nodes: 3 (2,4,6)\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Nodes offered for selection: 3 (1,3,5)\n"), std::string::npos) << summary;
 }
 
 // DT and TT read as the history files show times: no float artefacts.
@@ -104,25 +107,82 @@ TEST(InfoCommand, TimesReadAsTheHistoryFilesShowThem) {
   EXPECT_NE(summary.find("DT: 0.005\nTT: 0.1\n"), std::string::npos) << summary;
 }
 
-// A model that restrains every sixth node: the lists are cut, the line says how many nodes it
-// leaves out, and no line reaches 200 characters; --json keeps every node.
-TEST(InfoCommand, LongNodeListsAreCutAndSayHowManyMore) {
+// A model that restrains every sixth node: each list is cut to keep its line within the width
+// and says how many nodes it leaves out; --wide keeps every node, and so does --json.
+TEST(InfoCommand, LongNodeListsFitTheWidth) {
   AnalysisDescription d = sampleDescription();
   d.nodeCount = 6000;
   d.restraintCode.clear();
   for (std::int32_t node = 6; node <= d.nodeCount; node += 6) d.restraintCode[node] = {1, 1};
-  const std::string summary = summaryOf(d);
-  std::istringstream lines(summary);
-  for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 200u) << line;
-  // 28 nodes fit into the restrained nodes' list, so 972 of the 1000 are left out.
-  EXPECT_NE(summary.find("Restrained nodes: 1000 (6, 12, 18, 24, 30, 36, 42, 48, 54, 60, 66, 72, 78, 84, 90, "
-                         "96, 102, 108, 114, 120, 126, 132, 138, 144, 150, 156, 162, 168, … and 972 more)\n"),
-            std::string::npos)
-      << summary;
-  EXPECT_NE(summary.find("Nodes offered for selection: 5000 (1-5, 7-11, 13-17, "), std::string::npos) << summary;
-  EXPECT_NE(summary.find(", 97-101, … and 4915 more)\n"), std::string::npos) << summary;
+  const struct {
+    std::size_t width;
+    const char* restrained;
+    const char* offered;
+  } cases[] = {
+      // One more range would make 81 characters.
+      {80, "Restrained nodes: 1000 (6,12,18,24,30,36,42,48,54,60,66,72,78,84,90 +985 more)",
+       "Nodes offered for selection: 5000 (1-5,7-11,13-17,19-23,25-29,31-35 +4970 more)"},
+      {100, "Restrained nodes: 1000 (6,12,18,24,30,36,42,48,54,60,66,72,78,84,90,96,102,108,114,120 +980 more)",
+       "Nodes offered for selection: 5000 (1-5,7-11,13-17,19-23,25-29,31-35,37-41,43-47,49-53 +4955 more)"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream lines(summaryOf(d, someResults(), c.width));
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), c.width) << line;
+      all.push_back(line);
+    }
+    ASSERT_EQ(all.size(), 11u);
+    EXPECT_EQ(all[6], c.restrained);
+    EXPECT_EQ(all[7], c.offered);
+  }
+  const std::string whole = summaryOf(d, {}, kWholeLines);
+  EXPECT_NE(whole.find(",5988,5994,6000)\n"), std::string::npos);
+  EXPECT_NE(whole.find(",5983-5987,5989-5993,5995-5999)\n"), std::string::npos);
   const auto json = nlohmann::json::parse(jsonOf(d));
-  EXPECT_EQ(json["restraintCode"].size(), 6000u);
+  EXPECT_EQ(json["restrained"].size(), 1000u);
+  EXPECT_EQ(json["offered"].size(), 1000u);
+  EXPECT_EQ(json["offered"][999], nlohmann::json::parse("[5995, 5999]"));
+}
+
+// A description that declares 2e9 nodes and restrains a few: the JSON is as small as its lines,
+// the node lists ranges.
+TEST(InfoCommand, JsonOfAHugeNodeCountStaysSmall) {
+  AnalysisDescription d = sampleDescription();
+  d.nodeCount = 2000000000;
+  d.restraintCode = {{1, {1, 1}}, {2, {1, 1}}, {40, {0, 1}}, {1999999999, {1, 1}}};
+  const std::string text = jsonOf(d);
+  EXPECT_LT(text.size(), 4000u);
+  const auto json = nlohmann::json::parse(text);
+  EXPECT_EQ(json["nodes"], 2000000000);
+  EXPECT_EQ(json["restrained"], nlohmann::json::parse("[[1, 2], [1999999999, 1999999999]]"));
+  EXPECT_EQ(json["offered"], nlohmann::json::parse("[[3, 1999999998], [2000000000, 2000000000]]"));
+  EXPECT_EQ(json["restraintCode"],
+            nlohmann::json::parse(R"({"1": [1, 1], "2": [1, 1], "40": [0, 1], "1999999999": [1, 1]})"));
+}
+
+// The model in the words scripts use: the stored steps and the time of the last, as every
+// other output counts and writes them.
+TEST(InfoCommand, JsonSaysTheModelInTheWordsScriptsUse) {
+  AnalysisDescription d = sampleDescription();
+  d.DT = 0.005f;
+  d.stepCount = 6001;
+  auto json = nlohmann::json::parse(jsonOf(d));
+  EXPECT_EQ(json["nodes"], 6);
+  EXPECT_EQ(json["dof"], 2);
+  EXPECT_EQ(json["dt"].get<double>(), 0.005);
+  EXPECT_EQ(json["steps"], 6001);
+  EXPECT_EQ(json["stepCount"], 6001);
+  EXPECT_EQ(json["duration"].get<double>(), 30.0);
+  EXPECT_EQ(json["restrained"], nlohmann::json::parse("[[1, 2], [6, 6]]"));
+  EXPECT_EQ(json["offered"], nlohmann::json::parse("[[3, 5]]"));
+  d.stepCount = 1738;  // the last step's float time is 8.684999
+  EXPECT_NE(jsonOf(d).find("\"duration\": 8.685,"), std::string::npos);
+  d.stepCount = 0;
+  d.DT = std::numeric_limits<float>::quiet_NaN();
+  json = nlohmann::json::parse(jsonOf(d));
+  EXPECT_EQ(json["steps"], 0);
+  EXPECT_TRUE(json["duration"].is_null());
 }
 
 TEST(InfoCommand, JsonHoldsEveryFieldInFileOrder) {
@@ -139,7 +199,7 @@ TEST(InfoCommand, JsonHoldsEveryFieldInFileOrder) {
   EXPECT_NE(text.find("\n  \"DT\": 0.01,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"group4Real5\": 7.038531e-26,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"group5Real2\": 1.95595e-40,"), std::string::npos) << text;
-  EXPECT_NE(text.find("\"restraintCode\": [\n    [1, 1],\n    [1, -1],\n"), std::string::npos)
+  EXPECT_NE(text.find("\"restraintCode\": {\n    \"1\": [1, 1],\n    \"2\": [1, -1],\n"), std::string::npos)
       << text;
 
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
@@ -189,6 +249,13 @@ TEST(InfoCommand, JsonHoldsEveryFieldInFileOrder) {
                                                  "shortText2",
                                                  "shortText3",
                                                  "languageText",
+                                                 "nodes",
+                                                 "dof",
+                                                 "dt",
+                                                 "steps",
+                                                 "duration",
+                                                 "restrained",
+                                                 "offered",
                                                  "resultsFiles"};
   EXPECT_EQ(keys, expectedKeys);
   EXPECT_EQ(json["resultsFiles"][0]["complete"], true);
@@ -197,9 +264,9 @@ TEST(InfoCommand, JsonHoldsEveryFieldInFileOrder) {
   EXPECT_EQ(json["resultsFiles"][1]["summary"], "u2.unf holds 434 of 1001 steps");
 
   EXPECT_EQ(json["nodeCount"], 6);
-  EXPECT_EQ(json["restraintCode"].size(), 6u);
-  EXPECT_EQ(json["restraintCode"][2], nlohmann::json::parse("[0, 1]"));
-  EXPECT_EQ(json["nodeDofValue"][5][1].get<double>(), 2.5);
+  EXPECT_EQ(json["restraintCode"].size(), 4u);
+  EXPECT_EQ(json["restraintCode"]["3"], nlohmann::json::parse("[0, 1]"));
+  EXPECT_EQ(json["nodeDofValue"]["6"][1].get<double>(), 2.5);
   EXPECT_EQ(json["stepCount"], 1001);
   EXPECT_EQ(json["group8Table1"].size(), 25u);
   EXPECT_EQ(json["group8Table3"][24].get<double>(), -3.4028235e38);
@@ -214,8 +281,8 @@ TEST(InfoCommand, JsonOfArraysWithoutDegreesOfFreedom) {
   AnalysisDescription d;
   d.nodeCount = 4;
   const nlohmann::json json = nlohmann::json::parse(jsonOf(d));
-  EXPECT_EQ(json["restraintCode"], nlohmann::json::array());
-  EXPECT_EQ(json["nodeDofValue"], nlohmann::json::array());
+  EXPECT_EQ(json["restraintCode"], nlohmann::json::object());
+  EXPECT_EQ(json["nodeDofValue"], nlohmann::json::object());
 }
 
 // A malformed description may hold reals that are not finite; JSON has no text for them, so
@@ -242,7 +309,7 @@ TEST(InfoCommand, JsonRealsThatAreNotFiniteAreNull) {
   EXPECT_TRUE(json["group4Real5"].is_null());
   EXPECT_EQ(std::bit_cast<std::uint32_t>(json["group5Real2"].get<float>()), 0x0002213du);
   EXPECT_EQ(json["group7Vector1"], nlohmann::json::parse("[1, null, 3.4028235e38]"));
-  EXPECT_EQ(json["nodeDofValue"][5], nlohmann::json::parse("[null, 2.5]"));
+  EXPECT_EQ(json["nodeDofValue"]["6"], nlohmann::json::parse("[null, 2.5]"));
 }
 
 TEST(InfoCommand, ReadsTheWorkDirectory) {
@@ -253,21 +320,44 @@ TEST(InfoCommand, ReadsTheWorkDirectory) {
       "75*0\r\n10*0\r\n\r\n\r\n\r\n\r\n\r\n\r\nE\r\n");
 
   std::ostringstream summary;
-  EXPECT_EQ(runInfoCommand(files, directory.path(), false, summary), 0);
+  EXPECT_EQ(runInfoCommand(files, directory.path(), false, kNarrowWidth, summary), 0);
   EXPECT_EQ(summary.str(), "Work directory: " + directory.path() +
                                "\nNodes: 3\nDegrees of freedom per node: 1\nDT: 0.02\nTT: 4\n"
-                               "Steps: 200 (stepCount 201)\nRestrained nodes: 1 (2)\n"
-                               "Nodes offered for selection: 2 (1, 3)\nLanguage: English\n"
+                               "Steps: 201 (t = 0 to 4 s)\nRestrained nodes: 1 (2)\n"
+                               "Nodes offered for selection: 2 (1,3)\nLanguage: English\n"
                                "Results: u01.unf missing: an extraction would fail\n"
                                "Results: u2.unf missing: an extraction would fail\n");
   std::ostringstream json;
-  EXPECT_EQ(runInfoCommand(files, directory.path(), true, json), 0);
+  EXPECT_EQ(runInfoCommand(files, directory.path(), true, kNarrowWidth, json), 0);
   EXPECT_EQ(nlohmann::json::parse(json.str())["TT"].get<double>(), 4.0);
+
+  // The description's own path names its work directory, as the folder does.
+  std::ostringstream fromFile;
+  EXPECT_EQ(runInfoCommand(files, directory.file("comdin.dat"), false, kNarrowWidth, fromFile), 0);
+  EXPECT_EQ(fromFile.str(), summary.str());
 
   std::filesystem::remove(directory.file("comdin.dat"));
   std::ostringstream nothing;
-  EXPECT_THROW(runInfoCommand(files, directory.path(), false, nothing), FatalError);
+  EXPECT_THROW(runInfoCommand(files, directory.path(), false, kNarrowWidth, nothing), FatalError);
   EXPECT_EQ(nothing.str(), "");
+}
+
+TEST(InfoCommand, WorkDirectoryOfAPathToComdin) {
+  const test::TemporaryDirectory directory;
+  test::MachineFileSystem files;
+  std::filesystem::create_directory(directory.file("comdin.dat"));  // a folder of that name
+  const struct {
+    std::string path, workDirectory;
+  } cases[] = {
+      {"runs/a/comdin.dat", "runs/a"},
+      {"comdin.dat", "."},
+      {"/comdin.dat", "/"},
+      {"C:/comdin.dat", "C:/"},
+      {"runs/a", "runs/a"},
+      {"runs/a/comdin.dat.bak", "runs/a/comdin.dat.bak"},
+      {directory.file("comdin.dat"), directory.file("comdin.dat")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(infoWorkDirectory(files, c.path), c.workDirectory) << c.path;
 }
 
 }  // namespace

@@ -5,19 +5,24 @@
 #include <nlohmann/json.hpp>
 
 #include "text/number_text.h"
+#include "text/step_time_text.h"
 
 namespace qtv {
 namespace {
 
-constexpr std::size_t kColumnCount = 13;
-// The CSV header and the JSON keys alike.
+// The columns of the fields, then the one of quantity and direction together ("dx").
+enum Column : std::size_t {
+  kDirectory, kNode, kQuantity, kDirection, kMax, kMaxTime, kMin, kMinTime, kPeak, kPeakTime, kRms, kSteps,
+  kNotFinite, kHistory, kColumnCount
+};
+// The CSV header and the JSON keys alike, for the fields up to kNotFinite.
 constexpr std::array<std::string_view, kColumnCount> kFieldNames{
     "directory", "node", "quantity", "direction", "max",   "max_time",  "min",
-    "min_time",  "peak", "peak_time", "rms",      "steps", "not_finite"};
+    "min_time",  "peak", "peak_time", "rms",      "steps", "not_finite", ""};
 constexpr std::array<std::string_view, kColumnCount> kTableHeader{
-    "directory", "node", "quantity", "direction", "max", "time", "min", "time", "|peak|", "time", "rms", "steps", "not finite"};
-// The figures max ... rms.
-constexpr std::size_t kFirstFigure = 4, kEndOfFigures = 11;
+    "directory", "node",   "quantity", "direction", "max",   "time",       "min",
+    "time",      "|peak|", "time",     "rms",       "steps", "not finite", "qty"};
+using Fields = std::array<std::string, kColumnCount>;
 
 std::string_view quantityName(char quantity) {
   switch (quantity) {
@@ -27,33 +32,34 @@ std::string_view quantityName(char quantity) {
   }
 }
 
-// The row's fields in the order of the headers, values in the texts of `value` and times in
-// those of `time`; the figures are empty without a finite value.
-template <typename ValueText, typename TimeText>
-std::array<std::string, kColumnCount> fields(const PeakRow& row, ValueText value, TimeText time) {
-  const PeakStatistics& s = row.statistics;
-  std::array<std::string, kColumnCount> f{row.workDirectory,
-                                          integerText(row.node),
-                                          std::string(quantityName(row.quantity)),
-                                          std::string(1, row.direction)};
-  if (s.finiteCount() > 0) {
-    f[4] = value(s.maximum());
-    f[5] = time(s.maximumTime());
-    f[6] = value(s.minimum());
-    f[7] = time(s.minimumTime());
-    f[8] = value(s.peak());
-    f[9] = time(s.peakTime());
-    f[10] = value(s.rms());
-  }
-  f[11] = std::to_string(s.count());
-  f[12] = std::to_string(s.notFiniteCount());
-  return f;
+// The RMS as the values are, a float; never above the largest magnitude it comes from. Compared
+// by bits, as a subnormal RMS would read as 0 in a float comparison.
+float rmsValue(const PeakStatistics& s) {
+  const float rms = nearestFloat(s.rms());
+  return orderKey(rms) > orderKey(s.peak()) ? s.peak() : rms;
 }
 
-// For programs: every value exactly, in its shortest text, and the times as people read them
-// (the step's time to seven digits, as in the history files); null in JSON where not finite.
-std::array<std::string, kColumnCount> exactFields(const PeakRow& row) {
-  return fields(row, [](auto value) { return shortestText(value); }, [](float time) { return readableText(time); });
+// The row's fields, values in the texts of `value`; the figures are empty without a finite
+// value. Times as their step's time, or `notFiniteTime` where a time is not finite.
+template <typename ValueText>
+Fields fields(const PeakRow& row, ValueText value, const std::string& notFiniteTime) {
+  const PeakStatistics& s = row.statistics;
+  const auto time = [&](float t) { return isFiniteValue(t) ? timeText(t, row.DT) : notFiniteTime; };
+  Fields f{row.workDirectory, integerText(row.node), std::string(quantityName(row.quantity)),
+           std::string(1, row.direction)};
+  if (s.finiteCount() > 0) {
+    f[kMax] = value(s.maximum());
+    f[kMaxTime] = time(s.maximumTime());
+    f[kMin] = value(s.minimum());
+    f[kMinTime] = time(s.minimumTime());
+    f[kPeak] = value(s.peak());
+    f[kPeakTime] = time(s.peakTime());
+    f[kRms] = value(rmsValue(s));
+  }
+  f[kSteps] = std::to_string(s.count());
+  f[kNotFinite] = std::to_string(s.notFiniteCount());
+  f[kHistory] = std::string{row.quantity, row.direction};
+  return f;
 }
 
 std::string csvField(const std::string& text) {
@@ -67,43 +73,83 @@ std::string jsonText(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The lines of the table in `columns`: texts to the left, numbers to the right.
+std::vector<std::string> aligned(const std::vector<Fields>& lines, const std::vector<Column>& columns) {
+  std::array<std::size_t, kColumnCount> widths{};
+  for (const auto& line : lines) {
+    for (const Column c : columns) widths[c] = std::max(widths[c], line[c].size());
+  }
+  std::vector<std::string> texts;
+  for (const auto& line : lines) {
+    std::string text;
+    for (const Column c : columns) {
+      const std::string padding(widths[c] - line[c].size(), ' ');
+      const bool leftAligned = c == kDirectory || c == kQuantity || c == kDirection || c == kHistory;
+      if (!text.empty()) text += "  ";
+      text += leftAligned ? line[c] + padding : padding + line[c];
+    }
+    texts.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+  }
+  return texts;
+}
+
 }  // namespace
 
-void writePeakTable(const std::vector<PeakRow>& rows, bool withDirectory, std::ostream& out) {
-  std::vector<std::array<std::string, kColumnCount>> lines;
+void writePeakTable(const std::vector<PeakRow>& rows, bool withDirectory, std::size_t width, std::ostream& out) {
+  std::vector<Fields> lines;
   lines.emplace_back();
   std::copy(kTableHeader.begin(), kTableHeader.end(), lines.back().begin());
   for (const auto& row : rows) {
     // People read every figure with the same seven digits.
-    const auto readable = [](auto value) { return readableText(value); };
-    lines.push_back(fields(row, readable, readable));
-    for (std::size_t c = kFirstFigure; c < kEndOfFigures; ++c) {
+    lines.push_back(fields(row, [](float value) { return readableText(value); }, "NaN"));
+    for (std::size_t c = kMax; c <= kRms; ++c) {
       if (lines.back()[c].empty()) lines.back()[c] = "-";
     }
   }
-  std::array<std::size_t, kColumnCount> widths{};
-  for (const auto& line : lines) {
-    for (std::size_t c = 0; c < kColumnCount; ++c) widths[c] = std::max(widths[c], line[c].size());
-  }
-  // Texts to the left, numbers to the right.
-  for (const auto& line : lines) {
-    std::string text;
-    for (std::size_t c = withDirectory ? 0 : 1; c < kColumnCount; ++c) {
-      const std::string padding(widths[c] - line[c].size(), ' ');
-      const bool leftAligned = c == 0 || c == 2 || c == 3;
-      if (!text.empty()) text += "  ";
-      text += leftAligned ? line[c] + padding : padding + line[c];
+  const bool sameCounts = std::all_of(lines.begin() + 1, lines.end(), [&](const Fields& f) {
+    return f[kSteps] == lines[1][kSteps] && f[kNotFinite] == lines[1][kNotFinite];
+  });
+
+  // The forms from the widest; the first that fits is written, else the narrowest.
+  struct Form {
+    bool history, countsBelow, withoutPeak;
+  };
+  std::vector<Form> forms{{false, false, false}, {true, false, false}};
+  if (sameCounts && rows.size() > 0) forms.push_back({true, true, false});
+  forms.push_back({true, sameCounts && rows.size() > 0, true});
+  for (const Form& form : forms) {
+    std::vector<Column> columns;
+    if (withDirectory) columns.push_back(kDirectory);
+    columns.push_back(kNode);
+    if (form.history) {
+      columns.push_back(kHistory);
+    } else {
+      columns.insert(columns.end(), {kQuantity, kDirection});
     }
-    out << text.substr(0, text.find_last_not_of(' ') + 1) << '\n';
+    columns.insert(columns.end(), {kMax, kMaxTime, kMin, kMinTime});
+    if (!form.withoutPeak) columns.insert(columns.end(), {kPeak, kPeakTime});
+    columns.push_back(kRms);
+    if (!form.countsBelow) columns.insert(columns.end(), {kSteps, kNotFinite});
+    std::vector<std::string> texts = aligned(lines, columns);
+    if (form.countsBelow) {
+      texts.push_back("each history: " + lines[1][kSteps] + " steps, " + lines[1][kNotFinite] + " not finite");
+    }
+    if (form.withoutPeak) texts.push_back("|peak| (the larger of |max| and |min|) left out to fit; --wide shows it");
+    const bool fits = std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.size() <= width; });
+    if (fits || &form == &forms.back()) {
+      for (const std::string& text : texts) out << text << '\n';
+      return;
+    }
   }
 }
 
 void writePeakCsv(const std::vector<PeakRow>& rows, std::ostream& out) {
-  for (std::size_t c = 0; c < kColumnCount; ++c) out << (c ? "," : "") << kFieldNames[c];
+  for (std::size_t c = 0; c <= kNotFinite; ++c) out << (c ? "," : "") << kFieldNames[c];
   out << '\n';
   for (const auto& row : rows) {
-    const auto f = exactFields(row);
-    for (std::size_t c = 0; c < kColumnCount; ++c) out << (c ? "," : "") << csvField(f[c]);
+    // For programs: every value exactly, in its shortest text.
+    const auto f = fields(row, [](float value) { return shortestText(value); }, "NaN");
+    for (std::size_t c = 0; c <= kNotFinite; ++c) out << (c ? "," : "") << csvField(f[c]);
     out << '\n';
   }
 }
@@ -112,12 +158,10 @@ void writePeakJson(const std::vector<PeakRow>& rows, std::ostream& out) {
   out << '[';
   for (std::size_t r = 0; r < rows.size(); ++r) {
     // A figure that is not finite (a time, say) is null like one that does not exist.
-    const auto f = fields(
-        rows[r], [](auto value) { return jsonNumberText(value); },
-        [](float time) { return isFiniteValue(time) ? readableText(time) : "null"; });
-    out << (r ? ",\n " : "\n ") << "{\"directory\": " << jsonText(f[0]) << ", \"node\": " << f[1]
-        << ", \"quantity\": \"" << f[2] << "\", \"direction\": \"" << f[3] << '"';
-    for (std::size_t c = kFirstFigure; c < kColumnCount; ++c) {
+    const auto f = fields(rows[r], [](float value) { return jsonNumberText(value); }, "null");
+    out << (r ? ",\n " : "\n ") << "{\"directory\": " << jsonText(f[kDirectory]) << ", \"node\": " << f[kNode]
+        << ", \"quantity\": \"" << f[kQuantity] << "\", \"direction\": \"" << f[kDirection] << '"';
+    for (std::size_t c = kMax; c <= kNotFinite; ++c) {
       out << ", \"" << kFieldNames[c] << "\": " << (f[c].empty() ? "null" : f[c]);
     }
     out << '}';

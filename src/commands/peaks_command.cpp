@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "commands/output_width.h"
 #include "commands/peaks_follow.h"
 #include "commands/selection_options.h"
 #include "extraction/extraction_plan.h"
@@ -61,14 +62,16 @@ void appendPeakRows(const std::string& workDirectory, const ExtractionPlan& plan
   for (const auto& [quantity, letter, index] : kPeakQuantities) {
     if (!plan.wants(quantity)) continue;
     for (const std::size_t d : plan.directions) {
-      rows.push_back({workDirectory, node.node(), letter, "xyz"[d], node.statistics(index, static_cast<int>(d))});
+      rows.push_back({workDirectory, node.node(), letter, "xyz"[d], node.statistics(index, static_cast<int>(d)),
+                      plan.window.DT()});
     }
   }
 }
 
-void writePeaks(const std::vector<PeakRow>& rows, PeaksFormat format, bool withDirectory, std::ostream& out) {
+void writePeaks(const std::vector<PeakRow>& rows, PeaksFormat format, bool withDirectory, std::size_t tableWidth,
+                std::ostream& out) {
   switch (format) {
-    case PeaksFormat::Table: writePeakTable(rows, withDirectory, out); break;
+    case PeaksFormat::Table: writePeakTable(rows, withDirectory, tableWidth, out); break;
     case PeaksFormat::Csv: writePeakCsv(rows, out); break;
     case PeaksFormat::Json: writePeakJson(rows, out); break;
   }
@@ -99,7 +102,7 @@ int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, s
       status = 1;
     }
   }
-  writePeaks(rows, options.format, several, out);
+  writePeaks(rows, options.format, several, options.tableWidth, out);
   if (options.format == PeaksFormat::Table && several && !options.selection.directions) {
     writeDefaultDirectionsNote(rows, out);
   }
@@ -111,6 +114,7 @@ Subcommand addPeaksCommand(CLI::App& app) {
     PeaksOptions peaks;
     bool csv = false;
     bool json = false;
+    bool wide = false;
     bool follow = false;
     FollowOptions following;
     std::string limits;
@@ -123,6 +127,9 @@ Subcommand addPeaksCommand(CLI::App& app) {
   addSelectionOptions(*command, options->peaks.selection);
   auto* csvFlag = command->add_flag("--csv", options->csv, "comma-separated values with a header line");
   command->add_flag("--json", options->json, "a JSON array of one object per history")->excludes(csvFlag);
+  command->add_flag("--wide", options->wide,
+                    "every column of the table, however long the line (else it fits the terminal, or 100\n"
+                    "columns when not on one)");
   auto* followFlag = command->add_flag(
       "--follow", options->follow,
       "follow a run the solver is still writing (one work directory): on a terminal the table and a status\n"
@@ -146,6 +153,8 @@ Subcommand addPeaksCommand(CLI::App& app) {
   return {command, [options](Machine& machine) {
             PeaksOptions peaks = options->peaks;
             peaks.format = options->csv ? PeaksFormat::Csv : options->json ? PeaksFormat::Json : PeaksFormat::Table;
+            peaks.tableWidth = outputWidth(options->wide, machine.standardOutputIsTerminal,
+                                           machine.standardOutputSize().columns);
             if (!options->follow) return runPeaks(peaks, machine.notices, machine.files, machine.out, machine.errors);
             FollowOptions following = options->following;
             if (!options->limits.empty()) following.limits = parseLimits(options->limits);

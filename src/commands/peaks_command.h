@@ -20,6 +20,7 @@ struct PeaksOptions {
   std::vector<std::string> workDirectories;
   ExtractOptions selection;  // its work directory is each of workDirectories in turn
   PeaksFormat format = PeaksFormat::Table;
+  std::size_t tableWidth = kWholeLines;  // the widest line of a table (outputWidth)
 };
 
 // The rows of one work directory: its chosen nodes in ascending order, for each the chosen
@@ -33,8 +34,10 @@ std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDire
 void appendPeakRows(const std::string& workDirectory, const ExtractionPlan& plan, const NodePeaks& node,
                     std::vector<PeakRow>& rows);
 
-// Writes the rows as a table (with a directory column when asked), CSV or JSON.
-void writePeaks(const std::vector<PeakRow>& rows, PeaksFormat format, bool withDirectory, std::ostream& out);
+// Writes the rows as a table (with a directory column when asked, narrowed to `tableWidth`),
+// CSV or JSON.
+void writePeaks(const std::vector<PeakRow>& rows, PeaksFormat format, bool withDirectory, std::size_t tableWidth,
+                std::ostream& out);
 
 // Chooses the run parameters of every work directory as `qtv extract` does (the validation's
 // notices go to `notices`), then writes one table of all rows to `out`, with a directory column

@@ -147,8 +147,9 @@ TEST(PeaksCommand, SeveralWorkDirectoriesMakeOneTableWithADirectoryColumn) {
   EXPECT_EQ(runPeaks(options, notices, files, out, errors), 0);
   const double rms = std::sqrt(4 * (0 + 25 + 1 + 4 + 49 + 9 + 81 + 4 + 1 + 16 + 9) / 11.0);
   char rmsText[32], doubleRmsText[32];
-  *std::to_chars(rmsText, rmsText + 31, rms).ptr = 0;
-  *std::to_chars(doubleRmsText, doubleRmsText + 31, 2 * rms).ptr = 0;
+  // The RMS as the values are: the nearest float.
+  *std::to_chars(rmsText, rmsText + 31, static_cast<float>(rms)).ptr = 0;
+  *std::to_chars(doubleRmsText, doubleRmsText + 31, static_cast<float>(2 * rms)).ptr = 0;
   EXPECT_EQ(out.str(), "directory,node,quantity,direction,max,max_time,min,min_time,peak,peak_time,rms,steps,not_finite\n" +
                            first.path() + ",2,displacement,x,18,0.6,-14,0.4,18,0.6," + rmsText + ",11,0\n" +
                            second.path() + ",2,displacement,x,36,0.6,-28,0.4,36,0.6," + doubleRmsText + ",11,0\n");

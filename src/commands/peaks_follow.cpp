@@ -12,6 +12,7 @@
 
 #include "extraction/follow_status_line.h"
 #include "extraction/followed_run.h"
+#include "commands/output_width.h"
 #include "platform/program_end.h"
 #include "text/decimal_text.h"
 #include "text/number_text.h"
@@ -28,8 +29,8 @@ constexpr auto kLookAtLeastEvery = std::chrono::milliseconds(1000);
 
 // A node's sinks while following: its peaks and its limits, fed the same steps.
 struct FollowedNode final : NodeSink {
-  FollowedNode(std::int32_t node, const QuantityLimits& limits, const std::vector<std::size_t>& directions)
-      : peaks(node), limitCheck(node, limits, directions) {}
+  FollowedNode(std::int32_t node, const QuantityLimits& limits, const std::vector<std::size_t>& directions, float DT)
+      : peaks(node), limitCheck(node, limits, directions, DT) {}
   void takeStep(const NodeStep& step) override {
     peaks.takeStep(step);
     limitCheck.takeStep(step);
@@ -168,7 +169,9 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
     }
     std::deque<FollowedNode> nodes;
     std::vector<ChosenNode> chosen;
-    for (const std::int32_t node : plan.nodes) chosen.push_back({node, &nodes.emplace_back(node, follow.limits, plan.directions)});
+    for (const std::int32_t node : plan.nodes) {
+      chosen.push_back({node, &nodes.emplace_back(node, follow.limits, plan.directions, plan.window.DT())});
+    }
     FollowedRun run(files, workDirectory, plan, description.stepCount, description.DT, chosen, seconds, staleFiles);
 
     const auto rows = [&] {
@@ -179,7 +182,9 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
     // The last drawing (complete, or a limit crossed) shows the whole table.
     const auto drawn = [&](const FollowStatus& status, bool last) {
       std::ostringstream table;
-      writePeakTable(rows(), false, table);
+      const std::size_t width =
+          options.tableWidth == kWholeLines ? kWholeLines : outputWidth(false, true, follow.terminalSize().columns);
+      writePeakTable(rows(), false, width, table);
       screen.draw(table.str(), followStatusText(status, note), last);
     };
     double lastDraw = -kRedrawSeconds;
@@ -193,19 +198,30 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
         screen.leave();
         break;
       }
+      std::vector<LimitCrossing> crossings;
       for (const FollowedNode& node : nodes) {
-        if (const auto crossing = node.limitCheck.crossing()) {
-          if (follow.terminal) drawn(status, true);
-          errors << "qtv: " << name << ": limit exceeded: " << limitExceededText(*crossing) << '\n';
-          return 3;
+        if (const auto crossing = node.limitCheck.crossing()) crossings.push_back(*crossing);
+      }
+      if (!crossings.empty()) {
+        if (follow.terminal) drawn(status, true);
+        // The first few in the order they happened, so the first line names where it began.
+        constexpr std::size_t kCrossingsSaid = 3;
+        crossings = inTimeOrder(std::move(crossings));
+        for (std::size_t i = 0; i < crossings.size() && i < kCrossingsSaid; ++i) {
+          errors << "qtv: " << name << ": limit exceeded: " << limitExceededText(crossings[i]) << '\n';
         }
+        if (crossings.size() > kCrossingsSaid) {
+          errors << "qtv: " << name << ": and " << crossings.size() - kCrossingsSaid
+                 << " more nodes beyond their limits\n";
+        }
+        return 3;
       }
       const double now = seconds();
       if (status.complete) {
         if (follow.terminal) {
           drawn(status, true);
         } else {
-          writePeaks(rows(), options.format, false, out);
+          writePeaks(rows(), options.format, false, options.tableWidth, out);
         }
         return 0;
       }

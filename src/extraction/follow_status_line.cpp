@@ -5,12 +5,14 @@
 #include <ctime>
 
 #include "text/number_text.h"
+#include "text/step_time_text.h"
 
 namespace qtv {
 
 std::string followStatusText(const FollowStatus& status, std::string_view note) {
   std::string text = "step " + std::to_string(status.stepsHeld) + " of " + std::to_string(status.stepCount) +
-                     ", t = " + readableText(status.timeReached) + " of " + readableText(status.timeTotal) + " s";
+                     ", t = " + timeText(status.timeReached, status.DT) + " of " + timeText(status.timeTotal, status.DT) +
+                     " s";
   const std::int64_t stepsLeft = status.stepCount - status.stepsHeld;
   if (status.stepsPerSecond > 0) {
     text += ", " + readableText(std::round(status.stepsPerSecond * 10) / 10) + " steps/s";

@@ -54,6 +54,7 @@ FollowStatus FollowedRun::update() {
   const GrowthLook look = growth_.look();
   FollowStatus status;
   status.stepCount = stepCount_;
+  status.DT = DT_;
   status.timeTotal = static_cast<float>(std::max<std::int64_t>(stepCount_ - 1, 0)) * DT_;
   if (!look.restart.empty()) {
     status.restart = look.restart;

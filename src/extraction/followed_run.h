@@ -23,6 +23,7 @@ struct FollowStatus {
   std::int64_t stepCount = 0;   // the steps the description promises
   float timeReached = 0;        // of the last whole step
   float timeTotal = 0;          // of step stepCount - 1
+  float DT = 0;                 // the run's time step: the times show as their steps' times
   double stepsPerSecond = 0;    // steps arrived since the follow began, per second
   double secondsSinceArrival = 0;  // since a results file last grew (or the follow began)
   std::uint64_t bytesRead = 0;  // of the results files, since the follow began

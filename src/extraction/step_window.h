@@ -22,6 +22,7 @@ class StepWindow {
   // The i-th visited step (from 0).
   std::int64_t step(std::int64_t i) const { return first_ + i * frequency_; }
   float stepTime(std::int64_t stepIndex) const { return static_cast<float>(stepIndex) * DT_; }
+  float DT() const { return DT_; }
 
   // The same walk from its i-th visited step on.
   StepWindow tail(std::int64_t i) const {

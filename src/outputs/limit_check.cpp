@@ -1,15 +1,24 @@
 #include "outputs/limit_check.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "text/number_text.h"
+#include "text/step_time_text.h"
 
 namespace qtv {
 
 std::string limitExceededText(const LimitCrossing& crossing) {
   return "node " + std::to_string(crossing.node) + ' ' + kLimitedQuantityNames[crossing.quantity] + ' ' +
-         "xyz"[crossing.direction] + " = " + readableText(crossing.value) + " at t = " + readableText(crossing.time) +
+         "xyz"[crossing.direction] + " = " + readableText(crossing.value) + " at t = " + timeText(crossing.time, crossing.DT) +
          " s (limit " + readableText(crossing.limit) + ")";
+}
+
+std::vector<LimitCrossing> inTimeOrder(std::vector<LimitCrossing> crossings) {
+  // A step's time never decreases with its index, so the times order the steps.
+  std::stable_sort(crossings.begin(), crossings.end(),
+                   [](const LimitCrossing& a, const LimitCrossing& b) { return a.time < b.time; });
+  return crossings;
 }
 
 void LimitCheck::takeStep(const NodeStep& step) {
@@ -22,7 +31,7 @@ void LimitCheck::takeStep(const NodeStep& step) {
       const float value = step.value(kLimitedQuantities[q], d);
       if (!crossed && std::fabs(value) > *limit) {
         crossed = true;
-        crossings_.push_back(LimitCrossing{node_, q, d, value, step.stepTime, *limit});
+        crossings_.push_back(LimitCrossing{node_, q, d, value, step.stepTime, *limit, DT_});
       }
     }
   }

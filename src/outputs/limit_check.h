@@ -28,16 +28,20 @@ struct LimitCrossing {
   float value = 0;
   float time = 0;
   float limit = 0;
+  float DT = 0;  // the run's time step: the time shows as its step's time
 };
 
-// "node 12 acceleration x = 10.2 at t = 3.45 s (limit 9.81)"
+// "node 12 acceleration x = 10.2 at t = 3.45 s (limit 9.81)", the time in timeText.
 std::string limitExceededText(const LimitCrossing& crossing);
+
+// The crossings in the order they happened: by time, and in the order given within one time.
+std::vector<LimitCrossing> inTimeOrder(std::vector<LimitCrossing> crossings);
 
 class LimitCheck : public NodeSink {
  public:
-  // Checks the limited quantities in `directions` (0, 1, 2 = x, y, z).
-  LimitCheck(std::int32_t node, const QuantityLimits& limits, std::vector<std::size_t> directions)
-      : node_(node), limits_(limits), directions_(std::move(directions)) {}
+  // Checks the limited quantities in `directions` (0, 1, 2 = x, y, z) of a run of time step DT.
+  LimitCheck(std::int32_t node, const QuantityLimits& limits, std::vector<std::size_t> directions, float DT)
+      : node_(node), limits_(limits), directions_(std::move(directions)), DT_(DT) {}
 
   // |value| above the limit, an infinity included, crosses it; a NaN has no magnitude and does
   // not.
@@ -53,6 +57,7 @@ class LimitCheck : public NodeSink {
   std::int32_t node_;
   QuantityLimits limits_;
   std::vector<std::size_t> directions_;
+  float DT_;
   std::vector<LimitCrossing> crossings_;
   std::array<std::array<bool, 3>, 3> crossed_{};  // by quantity, direction
 };

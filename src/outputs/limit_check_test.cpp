@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 TEST(LimitCheck, KeepsTheFirstCrossingOfEachHistoryInStepOrder) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  LimitCheck check(3, {1.0f, std::nullopt, 2.0f}, {0, 1});
+  LimitCheck check(3, {1.0f, std::nullopt, 2.0f}, {0, 1}, 0.5f);
   struct Step {
     std::vector<float> u01;  // dx, dy, vx, vy
     std::vector<float> u2;   // ax, ay
@@ -43,11 +44,40 @@ TEST(LimitCheck, KeepsTheFirstCrossingOfEachHistoryInStepOrder) {
 
 // A run that reads no u2.unf checks no acceleration, whatever its bound.
 TEST(LimitCheck, AQuantityNotReadIsNotChecked) {
-  LimitCheck check(7, {std::nullopt, std::nullopt, 0.1f}, {0});
+  LimitCheck check(7, {std::nullopt, std::nullopt, 0.1f}, {0}, 0.5f);
   const std::vector<float> u01{9, 9};
   check.takeStep(NodeStep{7, 0, 0, u01, {}});
   EXPECT_TRUE(check.crossings().empty());
   EXPECT_FALSE(check.crossing());
+}
+
+// Crossings gathered node by node read in the order they happened, a time's step time as it
+// is written elsewhere (0.1 at DT 0.005, where the float time is 0.099999994).
+TEST(LimitCheck, CrossingsInTimeOrder) {
+  const float DT = 0.005f;
+  const struct {
+    std::int32_t node;
+    std::int64_t step;
+  } crossed[] = {{2, 40}, {5, 20}, {9, 1737}, {11, 20}, {12, 3}};
+  std::vector<LimitCrossing> crossings;
+  for (const auto& [node, step] : crossed) {
+    LimitCheck check(node, {1.0f, std::nullopt, std::nullopt}, {0}, DT);
+    for (std::int64_t s = 0; s <= step; ++s) {
+      const std::vector<float> u01{s == step ? 2.0f : 0.0f, 0};
+      check.takeStep(NodeStep{node, s, static_cast<float>(s) * DT, u01, {}});
+    }
+    ASSERT_TRUE(check.crossing()) << node;
+    crossings.push_back(*check.crossing());
+  }
+  std::vector<std::string> texts;
+  for (const LimitCrossing& crossing : inTimeOrder(crossings)) texts.push_back(limitExceededText(crossing));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "node 12 displacement x = 2 at t = 0.015 s (limit 1)",
+                       "node 5 displacement x = 2 at t = 0.1 s (limit 1)",  // the same step: in the order given
+                       "node 11 displacement x = 2 at t = 0.1 s (limit 1)",
+                       "node 2 displacement x = 2 at t = 0.2 s (limit 1)",
+                       "node 9 displacement x = 2 at t = 8.685 s (limit 1)",
+                   }));
 }
 
 }  // namespace

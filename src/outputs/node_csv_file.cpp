@@ -34,7 +34,7 @@ std::string csvHeader(const ExtractionPlan& plan) {
 
 NodeCsvFile::NodeCsvFile(FileSystem& files, const std::string& path, const ExtractionPlan& plan,
                          std::span<char> buffer)
-    : file_(files, path, buffer) {
+    : file_(files, path, buffer), times_(plan.window.DT()) {
   forEachColumn(plan, [&](Quantity quantity, std::size_t d) { columns_[columnCount_++] = {quantity, d}; });
   write(csvHeader(plan) + "\r\n");
 }
@@ -46,7 +46,8 @@ void NodeCsvFile::write(std::string_view line) {
 }
 
 void NodeCsvFile::takeStep(const NodeStep& step) {
-  row_ = readableText(step.stepTime);  // the step's time as the history files show it
+  row_.clear();
+  times_.append(step.stepIndex, row_);
   for (std::size_t c = 0; c < columnCount_; ++c) {
     row_ += ',';
     row_ += shortestText(step.value(columns_[c].quantity, columns_[c].direction));

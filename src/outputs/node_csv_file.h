@@ -2,7 +2,8 @@
 // The history of one node as one CSV file, "12.csv" in the history directory: a header line
 // "time,dx,dy,vx,..." for the chosen quantities (displacement, velocity, acceleration, in this
 // order) and directions (x, y, z), then one row per visited step; numbers in their shortest
-// text that reads back to the same 32-bit value; lines end with CR LF.
+// text that reads back to the same 32-bit value, the time as its step's time (stepTimeText:
+// 0.1, not 0.099999994); lines end with CR LF.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "extraction/history_files.h"
 #include "extraction/node_sink.h"
 #include "extraction/extraction_plan.h"
+#include "text/step_time_text.h"
 
 namespace qtv {
 
@@ -46,6 +48,7 @@ class NodeCsvFile final : public NodeOutput {
   };
   HistoryFile file_;
   HistoryFile* const filePointer_ = &file_;
+  StepTimes times_;
   Column columns_[9]{};
   std::size_t columnCount_ = 0;
   std::string row_;

@@ -125,7 +125,7 @@ constexpr PanelKind kPanels[] = {{Quantity::Displacement, "displacement", "time 
 class PlotSeries::NodeLines final : public NodeOutput {
  public:
   NodeLines(std::int32_t node, const ExtractionPlan& plan, const Columns& columns, const QuantityLimits& limits)
-      : node_(node), plan_(plan), columns_(columns), limits_(limits), limitCheck_(node, limits, plan.directions) {
+      : node_(node), plan_(plan), columns_(columns), limits_(limits), limitCheck_(node, limits, plan.directions, plan.window.DT()) {
     for (const PanelKind& panel : kPanels) {
       if (!plan.wants(panel.quantity)) continue;
       panels_.push_back(panel.quantity);

@@ -3,6 +3,7 @@
 // single-precision operands to zero (setFlushToZeroMode), which turns a subnormal value into 0 in
 // every comparison and conversion; these read the value itself, subnormals included.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace qtv {
@@ -31,6 +32,15 @@ inline double exactDouble(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const double magnitude = static_cast<double>(bits & 0x007fffffu) * 0x1p-149;
   return (bits >> 31) != 0 ? -magnitude : magnitude;
+}
+
+// The float nearest to value (ties to even), a subnormal one included: a conversion would give 0
+// there in the flush-to-zero mode.
+inline float nearestFloat(double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 0x1p-126)) return static_cast<float>(value);
+  const auto significand = static_cast<std::uint32_t>(std::nearbyint(magnitude * 0x1p149));
+  return std::bit_cast<float>(significand | (std::signbit(value) ? 0x80000000u : 0u));
 }
 
 }  // namespace qtv

@@ -191,7 +191,7 @@ TEST(InfoEndToEnd, NodeListsAsRangesAndWhatTheResultsFilesHold) {
                            .stepCount = 3, .storedSteps = 3});
   const auto whole = runQtv({"info", work.path()});
   EXPECT_EQ(whole.status, 0) << whole.standardError;
-  for (const char* line : {"\nRestrained nodes: 3 (1, 7, 20000)\n", "\nNodes offered for selection: 19997 (2-6, 8-19999)\n",
+  for (const char* line : {"\nRestrained nodes: 3 (1,7,20000)\n", "\nNodes offered for selection: 19997 (2-6,8-19999)\n",
                            "\nResults: u01.unf holds 3 of 3 steps\nResults: u2.unf holds 3 of 3 steps\n"}) {
     EXPECT_NE(whole.standardOutput.find(line), std::string::npos) << line << whole.standardOutput;
   }
@@ -209,7 +209,10 @@ TEST(InfoEndToEnd, NodeListsAsRangesAndWhatTheResultsFilesHold) {
   const auto json = runQtv({"info", work.path(), "--json"});
   ASSERT_EQ(json.status, 0) << json.standardError;
   const auto record = nlohmann::ordered_json::parse(json.standardOutput);
-  EXPECT_EQ(record.size(), 45u);  // the 44 fields of the description, then the results check
+  // The 44 fields of the description, the 7 words of the model, then the results check.
+  EXPECT_EQ(record.size(), 52u);
+  EXPECT_EQ(record["restrained"], nlohmann::json::parse("[[1, 1], [7, 7], [20000, 20000]]"));
+  EXPECT_EQ(record["offered"], nlohmann::json::parse("[[2, 6], [8, 19999]]"));
   EXPECT_EQ(record["nodeCount"], 20000);
   EXPECT_EQ(record["languageText"], "E");
   EXPECT_EQ(record.back()[0]["stepsHeld"], 1);

@@ -55,8 +55,11 @@ TEST(CsvEndToEnd, EveryRowHoldsTheResultsWordsOfItsStep) {
       std::string expected = c.header + "\r\n";
       for (std::int64_t step = c.first; static_cast<float>(step) * 0.005f <= c.tEnd; step += c.every) {
         const std::int64_t record = step * 7 + node - 1;
-        // The step's time as the history files show it: 0.025, not 0.024999999.
-        expected += readableText(static_cast<float>(step) * 0.005f);
+        // The step's time, step x 0.005 with three decimals at most: 0.1, not 0.099999994.
+        const std::int64_t thousandths = step * 5;
+        std::string fraction = std::to_string(1000 + thousandths % 1000).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        expected += std::to_string(thousandths / 1000) + (fraction.empty() ? "" : "." + fraction);
         for (std::size_t at = 5; at < c.header.size(); at += 3) {
           const char quantity = c.header[at];
           const int direction = c.header[at + 1] - 'x';

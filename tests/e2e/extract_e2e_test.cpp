@@ -241,7 +241,12 @@ TEST(InfoEndToEnd, SummaryAndJsonOfAGeneratedCase) {
   EXPECT_EQ(record["dofPerNode"], 2);
   EXPECT_EQ(record["DT"].get<float>(), 0.005f);
   EXPECT_EQ(record["stepCount"], 201);
-  EXPECT_EQ(record["restraintCode"].size(), 6u);
+  // The base node 1 is restrained; the rows of the codes are those the description's lines hold.
+  EXPECT_EQ(record["restraintCode"], nlohmann::json::parse(R"({"1": [1, 1]})"));
+  EXPECT_EQ(record["restrained"], nlohmann::json::parse("[[1, 1]]"));
+  EXPECT_EQ(record["offered"], nlohmann::json::parse("[[2, 6]]"));
+  EXPECT_EQ(record["steps"], 201);
+  EXPECT_EQ(record["duration"].get<double>(), 1.0);
   EXPECT_EQ(record["languageText"].get<std::string>().substr(0, 1), "R");
 
   const auto missing = runQtv({"info", work.file("nowhere")});

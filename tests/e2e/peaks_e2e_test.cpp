@@ -2,9 +2,12 @@
 // qtv extract writes for the same choices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "process.h"
 #include "text/number_text.h"
@@ -96,6 +99,44 @@ TEST(PeaksEndToEnd, EveryFigureAgreesWithTheHistoryFiles) {
                   row["rms"].get<double>() * 1e-6);
     }
   }
+}
+
+// Off a terminal the table and the summary keep within 100 columns; --wide gives whole lines.
+TEST(PeaksEndToEnd, TablesAndInfoFitAHundredColumnsOffATerminal) {
+  WorkDirectoryFixture work;
+  const auto made = runProgram({QTV_MAKECASE, "--nodes", "400", "--dof", "3", "--dt", "0.005", "--duration", "0.5",
+                                "--out", work.path()});
+  ASSERT_EQ(made.status, 0) << made.standardError;
+  const auto widest = [](const std::string& text) {
+    std::size_t most = 0;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+      most = std::max(most, end - at);
+    }
+    return most;
+  };
+  const std::vector<std::string> choice{"--nodes", "all", "-q", "d,v,a", "-d", "x,y,z"};
+  std::vector<std::string> peaks{QTV_PROGRAM, "peaks", work.path()};
+  peaks.insert(peaks.end(), choice.begin(), choice.end());
+  const auto narrow = runProgram(peaks);
+  ASSERT_EQ(narrow.status, 0) << narrow.standardError;
+  EXPECT_LE(widest(narrow.standardOutput), 100u);
+  EXPECT_EQ(narrow.standardOutput.rfind("node  qty  ", 0), 0u) << narrow.standardOutput.substr(0, 200);
+  EXPECT_NE(narrow.standardOutput.find("\n 400  az  "), std::string::npos);
+  peaks.push_back("--wide");
+  const auto wide = runProgram(peaks);
+  ASSERT_EQ(wide.status, 0) << wide.standardError;
+  EXPECT_GT(widest(wide.standardOutput), 100u);
+  EXPECT_EQ(wide.standardOutput.rfind("node  quantity      direction", 0), 0u) << wide.standardOutput.substr(0, 200);
+
+  const auto info = runProgram({QTV_PROGRAM, "info", work.path() + "/comdin.dat"});
+  ASSERT_EQ(info.status, 0) << info.standardError;
+  EXPECT_LE(widest(info.standardOutput), 100u);
+  EXPECT_NE(info.standardOutput.find("\nSteps: 101 (t = 0 to 0.5 s)\n"), std::string::npos) << info.standardOutput;
+  EXPECT_NE(info.standardOutput.find(" more)\nNodes offered for selection: 333 (2-6,8-12,"), std::string::npos)
+      << info.standardOutput;
+  const auto wideInfo = runProgram({QTV_PROGRAM, "info", work.path(), "--wide"});
+  EXPECT_GT(widest(wideInfo.standardOutput), 100u);
+  EXPECT_EQ(wideInfo.standardOutput.find(" more)"), std::string::npos) << wideInfo.standardOutput;
 }
 
 }  // namespace

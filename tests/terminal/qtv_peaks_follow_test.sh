@@ -52,10 +52,10 @@ wait "$writer"
 expectLine "exit=0"
 # Everything the terminal shows and has scrolled off.
 allRows=$(tm capture-pane -p -J -S -1000 | sed 's/ *$//')
-[ "$(grep -cE '^node +quantity' <<<"$growing")" -eq 1 ] || fail "not one table while growing: $growing"
+[ "$(grep -cE '^node +(quantity|qty) ' <<<"$growing")" -eq 1 ] || fail "not one table while growing: $growing"
 grep -qE '^\.\.\. [0-9]+ more rows, shown once the run is complete$' <<<"$growing" ||
   fail "the cut table does not say so: $growing"
-[ "$(grep -cE '^node +quantity' <<<"$allRows")" -eq 1 ] || fail "not one table in all: $allRows"
+[ "$(grep -cE '^node +(quantity|qty) ' <<<"$allRows")" -eq 1 ] || fail "not one table in all: $allRows"
 grep -qE "^step 601 of 601, t = 6 of 6 s, .*complete$" <<<"$allRows" || fail "no complete status: $allRows"
 # The final table is that of the complete files.
 whole=$("$qtv" peaks "$run" $selection)

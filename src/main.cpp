@@ -170,9 +170,8 @@ int main(int argc, char** argv) {
       "--follow", peaksFollow,
       "follow a run the solver is still writing (one work directory): on a terminal the table and a status\n"
       "line are redrawn as steps arrive until the analysis is complete; otherwise the final table");
-  peaksCommand->add_option("--stall", follow.stallSeconds,
-                           "with --follow: end with status 1 once nothing arrived for SECONDS")
-      ->check(CLI::PositiveNumber)
+  std::optional<std::string> stallText;
+  peaksCommand->add_option("--stall", stallText, "with --follow: end with status 1 once nothing arrived for SECONDS")
       ->needs(followFlag);
   peaksCommand->add_option("--limit", limitText,
                            "with --follow: bounds on |value| per quantity (d=0.05,a=9.81); end with status 3 as\n"
@@ -219,6 +218,9 @@ int main(int argc, char** argv) {
                           "with --follow: bounds on |value| per quantity (d=0.05,a=9.81), drawn at +-bound; a\n"
                           "history that goes beyond its bound is marked where it does and named")
       ->needs(viewFollowFlag);
+  std::optional<std::string> viewStallText;
+  viewCommand->add_option("--stall", viewStallText, "with --follow: stop following once nothing arrived for SECONDS")
+      ->needs(viewFollowFlag);
   viewCommand->footer(
       "The options choose what the viewer opens on, as for plot (default: the first node the list\n"
       "offers, its displacement in the last direction, the whole record).\n"
@@ -251,6 +253,7 @@ int main(int argc, char** argv) {
           qtv::StdioConsole notices(stdin, stderr);
           if (peaksFollow) {
             if (!limitText.empty()) follow.limits = qtv::parseLimits(limitText);
+            if (stallText) follow.stallSeconds = qtv::parseStallSeconds(*stallText);
             follow.terminal = qtv::standardOutputIsTerminal();
             follow.terminalSize = qtv::standardOutputSize;
             // More than one folder is refused before the notifier is asked for anything.
@@ -282,7 +285,8 @@ int main(int argc, char** argv) {
                                   std::cerr);
           }
           const auto notifier = changeNotifierOf(view.workDirectory);
-          const qtv::FollowSource source{*notifier, secondsSinceStart, limits};
+          const qtv::FollowSource source{*notifier, secondsSinceStart, limits,
+                                         viewStallText ? std::optional(qtv::parseStallSeconds(*viewStallText)) : std::nullopt};
           return qtv::runViewer(argc, argv, view.workDirectory, std::move(start.description), start.choice, files,
                                 std::cerr, &source);
         }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "extraction/follow_status_line.h"
-#include "extraction/followed_run.h"
+#include "extraction/follower.h"
 #include "platform/program_end.h"
 #include "text/decimal_text.h"
 #include "text/number_text.h"
@@ -139,6 +139,15 @@ QuantityLimits parseLimits(const std::string& text) {
   return limits;
 }
 
+double parseStallSeconds(const std::string& text) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || !(seconds > 0)) {
+    throw UsageError(printableText("--stall: '" + text + "' is not a number of seconds above 0"));
+  }
+  return seconds;
+}
+
 int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Console& notices, FileSystem& files,
                    ChangeNotifier& notifier, const std::function<double()>& seconds, std::ostream& out,
                    std::ostream& errors) {
@@ -148,15 +157,13 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
   }
   const std::string& workDirectory = options.workDirectories.front();
   const std::string name = printableText(workDirectory);
-  ScreenBlock screen(out, follow.terminalSize);
-  std::string note;  // the last restart, shown in the status line
-  std::vector<StaleFile> staleFiles;
-  for (;;) {  // each start of the analysis
-    ExtractOptions selection = options.selection;
-    selection.workDirectory = workDirectory;
-    selection.resultsGrowing = true;
+  ExtractOptions selection = options.selection;
+  selection.workDirectory = workDirectory;
+  selection.resultsGrowing = true;
+  // The choice of the options, checked against each description the run is followed with.
+  const ChoiceCheck check = [&](const AnalysisDescription& description) {
     RunParameters parameters;
-    const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, files, errors);
+    if (chooseRunParameters(selection, parameters, notices, files, errors) != description) throw DescriptionMoved{};
     if (parameters.wantPhasePlane) {
       throw UsageError("--quantities: the phase plane has no peaks of its own; choose d, v or a");
     }
@@ -166,72 +173,77 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
         throw UsageError(std::string("--limit: ") + kLimitedQuantityNames[q] + " is not among the chosen quantities");
       }
     }
-    std::deque<FollowedNode> nodes;
+    return parameters;
+  };
+  std::deque<FollowedNode> nodes;
+  const SinksOfRun sinks = [&](const AnalysisDescription&, const RunParameters&, const ExtractionPlan& plan) {
+    nodes.clear();
     std::vector<ChosenNode> chosen;
     for (const std::int32_t node : plan.nodes) chosen.push_back({node, &nodes.emplace_back(node, follow.limits, plan.directions)});
-    FollowedRun run(files, workDirectory, plan, description.stepCount, description.DT, chosen, seconds, staleFiles);
+    return chosen;
+  };
+  Follower follower(files, workDirectory, check, sinks, seconds, follow.stallSeconds);
 
-    const auto rows = [&] {
-      std::vector<PeakRow> all;
-      for (const FollowedNode& node : nodes) appendPeakRows(workDirectory, plan, node.peaks, all);
-      return all;
-    };
-    // The last drawing (complete, or a limit crossed) shows the whole table.
-    const auto drawn = [&](const FollowStatus& status, bool last) {
-      std::ostringstream table;
-      writePeakTable(rows(), false, table);
-      screen.draw(table.str(), followStatusText(status, note), last);
-    };
-    double lastDraw = -kRedrawSeconds;
-    std::int64_t stepsDrawn = -1;
-    for (;;) {
-      const FollowStatus status = run.update();
-      if (!status.restart.empty()) {
-        errors << "qtv: " << name << ": restarted: " << status.restart << '\n';
-        note = "restarted: " + status.restart;
-        staleFiles = status.staleFiles;
-        screen.leave();
-        break;
-      }
-      for (const FollowedNode& node : nodes) {
-        if (const auto crossing = node.limitCheck.crossing()) {
-          if (follow.terminal) drawn(status, true);
-          errors << "qtv: " << name << ": limit exceeded: " << limitExceededText(*crossing) << '\n';
-          return 3;
-        }
-      }
-      const double now = seconds();
-      if (status.complete) {
-        if (follow.terminal) {
-          drawn(status, true);
-        } else {
-          writePeaks(rows(), options.format, false, out);
-        }
-        return 0;
-      }
-      const double redrawAfter = status.stepsHeld != stepsDrawn ? kRedrawNewStepsSeconds : kRedrawSeconds;
-      if (follow.terminal && now - lastDraw >= redrawAfter) {
-        drawn(status, false);
-        lastDraw = now;
-        stepsDrawn = status.stepsHeld;
-      }
-      if (follow.stallSeconds && status.secondsSinceArrival >= *follow.stallSeconds) {
-        if (follow.terminal) drawn(status, true);
-        errors << "qtv: " << name << ": stalled: nothing arrived for "
-               << static_cast<std::int64_t>(status.secondsSinceArrival) << " s, since "
-               << clockTimeAgo(status.secondsSinceArrival) << " (step " << status.stepsHeld << " of "
-               << status.stepCount << ")\n";
-        return 1;
-      }
-      // Steps that came too soon after a drawing are drawn once they may be, though nothing
-      // more arrives.
-      auto wait = kLookAtLeastEvery;
-      if (follow.terminal && status.stepsHeld != stepsDrawn) {
-        const auto due = std::chrono::duration<double>(lastDraw + kRedrawNewStepsSeconds - now);
-        wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(due), std::chrono::milliseconds(1), wait);
-      }
-      notifier.waitForChange(wait);
+  ScreenBlock screen(out, follow.terminalSize);
+  std::string note;  // the last restart, shown in the status line
+  const auto rows = [&] {
+    std::vector<PeakRow> all;
+    for (const FollowedNode& node : nodes) appendPeakRows(workDirectory, follower.plan(), node.peaks, all);
+    return all;
+  };
+  // The last drawing (complete, or a limit crossed) shows the whole table.
+  const auto drawn = [&](const FollowLook& look, bool last) {
+    std::ostringstream table;
+    if (follower.following()) writePeakTable(rows(), false, table);
+    std::string status = look.running ? followStatusText(look.status, note) : "waiting for " + look.waitingFor;
+    if (!look.running && !note.empty()) status += ", " + note;
+    screen.draw(table.str(), status, last);
+  };
+  double lastDraw = -kRedrawSeconds;
+  std::int64_t stepsDrawn = -1;
+  for (;;) {
+    const FollowLook look = follower.look();
+    if (!look.restart.empty()) {
+      errors << "qtv: " << name << ": restarted: " << look.restart << '\n';
+      note = "restarted: " + look.restart;
+      screen.leave();
     }
+    for (const FollowedNode& node : nodes) {
+      if (const auto crossing = look.running ? node.limitCheck.crossing() : std::nullopt) {
+        if (follow.terminal) drawn(look, true);
+        errors << "qtv: " << name << ": limit exceeded: " << limitExceededText(*crossing) << '\n';
+        return 3;
+      }
+    }
+    const double now = seconds();
+    if (look.state == FollowLook::State::Complete) {
+      if (follow.terminal) {
+        drawn(look, true);
+      } else {
+        writePeaks(rows(), options.format, false, out);
+      }
+      return 0;
+    }
+    if (look.state == FollowLook::State::Stalled) {
+      if (follow.terminal) drawn(look, true);
+      errors << "qtv: " << name << ": stalled: " << look.stalled << '\n';
+      return 1;
+    }
+    const std::int64_t steps = look.running ? look.status.stepsHeld : -1;
+    const double redrawAfter = steps != stepsDrawn ? kRedrawNewStepsSeconds : kRedrawSeconds;
+    if (follow.terminal && now - lastDraw >= redrawAfter) {
+      drawn(look, false);
+      lastDraw = now;
+      stepsDrawn = steps;
+    }
+    // Steps that came too soon after a drawing are drawn once they may be, though nothing
+    // more arrives.
+    auto wait = kLookAtLeastEvery;
+    if (follow.terminal && steps != stepsDrawn) {
+      const auto due = std::chrono::duration<double>(lastDraw + kRedrawNewStepsSeconds - now);
+      wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(due), std::chrono::milliseconds(1), wait);
+    }
+    notifier.waitForChange(wait);
   }
 }
 

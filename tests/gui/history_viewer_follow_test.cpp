@@ -169,7 +169,7 @@ TEST_F(HistoryViewerFollowTest, TheLinesGrowAsTheStepsArriveAndEndComplete) {
 }
 
 TEST_F(HistoryViewerFollowTest, ARestartIsSaidAndThePlotStartsOver) {
-  pace.restartStep = 90;
+  pace.event = SolverEvent{90, SolverEventKind::Restart};
   startFollowing();
   const std::vector<Moment> moments = watchToTheEnd();
   writer.join();

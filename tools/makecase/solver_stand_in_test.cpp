@@ -36,7 +36,7 @@ TEST(SolverStandIn, EndsWithTheFilesOfTheCaseWrittenAtOnce) {
       {"steps gathered into large writes", {1000, std::size_t{1} << 20, {}, 0, {}}, 0.03},
       {"cut within records", {1000, 7, {}, 0, {}}, 0.03},
       {"paused", {1000, 13, 10, 0.2, {}}, 0.23},
-      {"restarted", {1000, 5, {}, 0, 12}, 0.04},
+      {"restarted", {1000, 5, {}, 0, SolverEvent{12, SolverEventKind::Restart}}, 0.04},
   };
   for (const PaceCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -144,9 +144,9 @@ bool Follower::startRun(double now) {
 }
 
 std::vector<StaleFile> Follower::heldByGoneRun() {
-  // A run begun at a restart that held no step yet read no byte of its own: what the files
-  // hold was written since the restart, for the description that follows.
-  if (startedOver_ && !run_->heldStep) return {};
+  // A run that held no step yet found no whole step when it began: what the files hold was
+  // written since, for the description that follows.
+  if (!run_->heldStep) return {};
   return run_->followed.look().held;
 }
 

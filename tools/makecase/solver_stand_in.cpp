@@ -194,15 +194,15 @@ CaseSizes writeCaseOverTime(const CasePlan& plan, const fs::path& directory, con
   while (again) {
     again = false;
     computeSteps(*running, [&](std::int64_t step, std::string_view u01Step, std::string_view u2Step) {
-      if (pace.event && pace.event->step == step && !happened) {
-        happened = true;
-        if (!event(step, u01Step, u2Step)) return false;
-      }
       if (pace.pauseStep == step && !paused) {
         paused = true;
         const auto pause = std::chrono::duration<double>(pace.pauseSeconds);
         std::this_thread::sleep_for(pause);
         origin += std::chrono::duration_cast<Clock::duration>(pause);
+      }
+      if (pace.event && pace.event->step == step && !happened) {
+        happened = true;
+        if (!event(step, u01Step, u2Step)) return false;
       }
       std::this_thread::sleep_until(
           origin + std::chrono::duration_cast<Clock::duration>(

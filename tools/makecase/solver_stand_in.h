@@ -52,7 +52,7 @@ struct SolverPace {
   // bytes, so between writes a file usually ends within a record. 0: each step in one write.
   std::size_t chunkBytes = 0;
   // Before writing step `pauseStep` (the first time), nothing is written for `pauseSeconds`;
-  // a pause before step 0 leaves the results files not there yet.
+  // a pause before step 0 leaves the results files not there yet. The event comes after it.
   std::optional<std::int64_t> pauseStep;
   double pauseSeconds = 0;
   std::optional<SolverEvent> event;

@@ -34,7 +34,7 @@ enum class SolverEventKind {
   ReplaceResults,   // new empty results files renamed over the old ones, the analysis from step 0
   Recreate,         // the results files deleted and created again 20 ms later, from step 0
   RemoveFolder,     // the folder removed and, 0.5 s later, written again from comdin.dat on
-  CutRecord,        // half a record of the step written, then nothing more, ever
+  CutRecord,        // half of the step's bytes written (a record cut), then nothing more, ever
 };
 
 struct SolverEvent {

@@ -239,10 +239,13 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
     // Steps that came too soon after a drawing are drawn once they may be, though nothing
     // more arrives.
     auto wait = kLookAtLeastEvery;
-    if (follow.terminal && steps != stepsDrawn) {
-      const auto due = std::chrono::duration<double>(lastDraw + kRedrawNewStepsSeconds - now);
-      wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(due), std::chrono::milliseconds(1), wait);
-    }
+    const auto soonest = [&wait](double dueSeconds) {
+      const auto due = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(dueSeconds));
+      wait = std::clamp(due, std::chrono::milliseconds(1), wait);
+    };
+    if (follow.terminal && steps != stepsDrawn) soonest(lastDraw + kRedrawNewStepsSeconds - now);
+    // A stall is told when it is due, not at the next look.
+    if (follow.stallSeconds) soonest(*follow.stallSeconds - look.status.secondsSinceArrival);
     notifier.waitForChange(wait);
   }
 }

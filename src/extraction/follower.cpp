@@ -1,6 +1,7 @@
 #include "extraction/follower.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "extraction/follow_status_line.h"
 #include "input/work_directory.h"
@@ -19,8 +20,10 @@ std::uint64_t contentHash(std::string_view text) {
   return hash;
 }
 
-std::string stepsText(const FollowStatus& status) {
-  return "step " + std::to_string(status.stepsHeld) + " of " + std::to_string(status.stepCount);
+// "nothing arrived for 8 s, since 14:02:07 (step 3 of 6)"
+std::string stalledText(double seconds, const std::string& where) {
+  return "nothing arrived for " + std::to_string(std::llround(seconds)) + " s, since " +
+         clockTimeAgo(seconds) + " (" + where + ")";
 }
 
 }  // namespace
@@ -158,6 +161,7 @@ void Follower::endRun(const std::string& why, std::vector<StaleFile> stale, doub
   std::erase_if(stale, [](const StaleFile& file) { return file.tail.empty(); });
   stale_ = std::move(stale);
   run_.reset();
+  description_->waitingFor = "the run to start again";
   quietSince_ = now;
 }
 
@@ -168,8 +172,7 @@ FollowLook Follower::waiting(double now) const {
   found.status.secondsSinceArrival = now - quietSince_;
   if (stallSeconds_ && now - quietSince_ >= *stallSeconds_) {
     found.state = FollowLook::State::Stalled;
-    found.stalled = "nothing arrived for " + std::to_string(static_cast<std::int64_t>(now - quietSince_)) +
-                    " s, since " + clockTimeAgo(now - quietSince_) + " (waiting for " + found.waitingFor + ")";
+    found.stalled = stalledText(now - quietSince_, "waiting for " + found.waitingFor);
   }
   return found;
 }
@@ -212,8 +215,8 @@ FollowLook Follower::look() {
   found.state = status.complete ? FollowLook::State::Complete : FollowLook::State::Growing;
   if (!status.complete && stallSeconds_ && status.secondsSinceArrival >= *stallSeconds_) {
     found.state = FollowLook::State::Stalled;
-    found.stalled = "nothing arrived for " + std::to_string(static_cast<std::int64_t>(status.secondsSinceArrival)) +
-                    " s, since " + clockTimeAgo(status.secondsSinceArrival) + " (" + stepsText(status) + ")";
+    found.stalled = stalledText(status.secondsSinceArrival, "step " + std::to_string(status.stepsHeld) + " of " +
+                                                                std::to_string(status.stepCount));
   }
   return found;
 }

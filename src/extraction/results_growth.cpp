@@ -66,8 +66,10 @@ std::string ResultsGrowth::cutBack(const std::string& name, const Seen& last, co
   // Cut and written again past its old size between two looks: the bytes seen are gone.
   const bool changed =
       now.status.size != last.status.size || now.status.modifiedNanoseconds != last.status.modifiedNanoseconds;
-  if (changed && !last.tail.empty() && bytesAt(name, last.tailOffset, last.tail.size()) != last.tail) {
-    return name + " was written again from its start";
+  if (changed && !last.tail.empty()) {
+    // A read that fails tells nothing: the pass then reports the file.
+    const std::string bytes = bytesAt(name, last.tailOffset, last.tail.size());
+    if (bytes.size() == last.tail.size() && bytes != last.tail) return name + " was written again from its start";
   }
   return {};
 }

@@ -21,6 +21,9 @@ class ChangingFileSystem final : public FileSystem {
  public:
   explicit ChangingFileSystem(MemoryFileSystem& target) : target_(target) {}
   std::function<void()> beforeResultsLook;
+  // Once `opensToPass` opens of u01.unf have passed, at the next.
+  std::function<void()> atResultsOpen;
+  int opensToPass = 0;
 
   bool exists(const std::string& path) override { return target_.exists(path); }
   bool isDirectory(const std::string& path) override { return target_.isDirectory(path); }
@@ -33,6 +36,7 @@ class ChangingFileSystem final : public FileSystem {
     return target_.readSmallFile(path, limit, contents);
   }
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override {
+    if (path.ends_with("/u01.unf") && atResultsOpen && --opensToPass < 0) std::exchange(atResultsOpen, nullptr)();
     return target_.openForReading(path, file);
   }
   FileError createTemporaryFile(const std::string& prefix, std::string& path, std::unique_ptr<WritableFile>& file) override {
@@ -266,6 +270,25 @@ TEST_F(FollowerTest, ResultsCutBackBeginTheRunAgainOnce) {
     EXPECT_EQ(checks, 1) << "the same description is not checked again";
     checks = 0;
   }
+}
+
+// Cut after the follower looked at the results, before it read them: the read finds the file
+// shorter than the look did, and the run begins again instead of failing.
+TEST_F(FollowerTest, ResultsCutBetweenTheLookAndTheReadBeginTheRunAgain) {
+  writeDescription(three);
+  writeResults(three, 1, 4);
+  Follower following = follower();
+  following.look();
+  files.opensToPass = 1;  // the look reads the bytes it keeps of the last step
+  files.atResultsOpen = [this] { memory.rewriteFile(path("u01.unf"), steps(three, 2, 0, 1)); };
+  FollowLook look = following.look();
+  EXPECT_EQ(look.restart, "u01.unf shrank from 1152 to 288 bytes");
+  EXPECT_FALSE(look.running);
+  appendResults(three, 2, 1, 6);
+  std::vector<std::string> said;
+  EXPECT_EQ(lookToTheEnd(following, said).state, FollowLook::State::Complete);
+  EXPECT_EQ(said, std::vector<std::string>{});
+  EXPECT_EQ(logs.back().words, wordsOf(2, 6));
 }
 
 TEST_F(FollowerTest, AFolderGoneAndBackIsWaitedFor) {

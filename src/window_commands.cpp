@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 
 #include "commands/peaks_follow.h"
 #include "commands/plot_command.h"
@@ -53,6 +54,7 @@ Subcommand addViewCommand(CLI::App& app) {
     ExtractOptions selection;
     bool follow = false;
     std::string limits;
+    std::optional<std::string> stall;
   };
   auto options = std::make_shared<Options>();
   options->selection.use = ChoiceUse::Plot;
@@ -68,6 +70,8 @@ Subcommand addViewCommand(CLI::App& app) {
   command->add_option("--limit", options->limits,
                       "with --follow: bounds on |value| per quantity (d=0.05,a=9.81), drawn at +-bound; a\n"
                       "history that goes beyond its bound is marked where it does and named")
+      ->needs(followFlag);
+  command->add_option("--stall", options->stall, "with --follow: stop following once nothing arrived for SECONDS")
       ->needs(followFlag);
   command->footer(
       "The options choose what the viewer opens on, as for plot (default: the first node the list\n"
@@ -85,7 +89,8 @@ Subcommand addViewCommand(CLI::App& app) {
                                start.choice, machine.files, machine.errors);
             }
             const auto notifier = machine.notifierOf(selection.workDirectory);
-            const FollowSource source{*notifier, machine.secondsSinceStart, limits};
+            const FollowSource source{*notifier, machine.secondsSinceStart, limits,
+                                      options->stall ? std::optional(parseStallSeconds(*options->stall)) : std::nullopt};
             return runViewer(machine.argc, machine.argv, selection.workDirectory, std::move(start.description),
                              start.choice, machine.files, machine.errors, &source);
           }};

@@ -88,6 +88,12 @@ AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParame
     throw UsageError(notAWorkDirectoryText(options.workDirectory));
   }
   AnalysisDescription description = readDescriptionForRun(files, options.workDirectory, parameters, options.resultsGrowing);
+  parameters = checkOptions(options, description, console, errors);
+  return description;
+}
+
+RunParameters checkOptions(const ExtractOptions& options, const AnalysisDescription& description, Console& console,
+                           std::ostream& errors) {
   const ChoiceCheck checked = checkChoice(description, commandLineChoice(options));
   for (const std::string& notice : checked.notices) console.writeLine(notice);
   if (const auto* refusal = std::get_if<Refusal>(&checked.outcome)) {
@@ -99,8 +105,7 @@ AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParame
     errors << "qtv: " << option << ": " << text << '\n';
     throw ProgramEnd{2};
   }
-  parameters = std::get<RunParameters>(checked.outcome);
-  return description;
+  return std::get<RunParameters>(checked.outcome);
 }
 
 int runExtract(const ExtractOptions& options, Console& console, FileSystem& files, std::ostream& errors) {

@@ -45,6 +45,11 @@ struct ExtractOptions {
 AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
                                         FileSystem& files, std::ostream& errors);
 
+// The options checked as the user's choice against `description`, its notices going to
+// `console`; a refusal ends as chooseRunParameters says.
+RunParameters checkOptions(const ExtractOptions& options, const AnalysisDescription& description, Console& console,
+                           std::ostream& errors);
+
 // Runs the extraction with the console lines of an interactive run from the validation notices
 // to " *QTV finished", then writes the summary line to `errors` (with the progress line before
 // it when asked for). Returns 0; throws UsageError (status 2), FatalError (status 1), or

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "commands/output_width.h"
 #include "commands/peaks_follow.h"
@@ -118,6 +119,7 @@ Subcommand addPeaksCommand(CLI::App& app) {
     bool follow = false;
     FollowOptions following;
     std::string limits;
+    std::optional<std::string> stall;
   };
   auto options = std::make_shared<Options>();
   options->peaks.selection.use = ChoiceUse::Peaks;
@@ -134,9 +136,7 @@ Subcommand addPeaksCommand(CLI::App& app) {
       "--follow", options->follow,
       "follow a run the solver is still writing (one work directory): on a terminal the table and a status\n"
       "line are redrawn as steps arrive until the analysis is complete; otherwise the final table");
-  command->add_option("--stall", options->following.stallSeconds,
-                      "with --follow: end with status 1 once nothing arrived for SECONDS")
-      ->check(CLI::PositiveNumber)
+  command->add_option("--stall", options->stall, "with --follow: end with status 1 once nothing arrived for SECONDS")
       ->needs(followFlag);
   command->add_option("--limit", options->limits,
                       "with --follow: bounds on |value| per quantity (d=0.05,a=9.81); end with status 3 as\n"
@@ -158,6 +158,7 @@ Subcommand addPeaksCommand(CLI::App& app) {
             if (!options->follow) return runPeaks(peaks, machine.notices, machine.files, machine.out, machine.errors);
             FollowOptions following = options->following;
             if (!options->limits.empty()) following.limits = parseLimits(options->limits);
+            if (options->stall) following.stallSeconds = parseStallSeconds(*options->stall);
             following.terminal = machine.standardOutputIsTerminal;
             following.terminalSize = machine.standardOutputSize;
             // More than one folder is refused before the notifier is asked for anything.

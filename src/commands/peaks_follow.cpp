@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "extraction/follow_status_line.h"
-#include "extraction/followed_run.h"
 #include "commands/output_width.h"
+#include "extraction/follower.h"
 #include "platform/program_end.h"
 #include "text/decimal_text.h"
 #include "text/number_text.h"
@@ -29,8 +29,8 @@ constexpr auto kLookAtLeastEvery = std::chrono::milliseconds(1000);
 
 // A node's sinks while following: its peaks and its limits, fed the same steps.
 struct FollowedNode final : NodeSink {
-  FollowedNode(std::int32_t node, const QuantityLimits& limits, const std::vector<std::size_t>& directions, float DT)
-      : peaks(node), limitCheck(node, limits, directions, DT) {}
+  FollowedNode(std::int32_t node, const QuantityLimits& limits, const std::vector<std::size_t>& directions)
+      : peaks(node), limitCheck(node, limits, directions) {}
   void takeStep(const NodeStep& step) override {
     peaks.takeStep(step);
     limitCheck.takeStep(step);
@@ -140,6 +140,15 @@ QuantityLimits parseLimits(const std::string& text) {
   return limits;
 }
 
+double parseStallSeconds(const std::string& text) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || !(seconds > 0)) {
+    throw UsageError(printableText("--stall: '" + text + "' is not a number of seconds above 0"));
+  }
+  return seconds;
+}
+
 int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Console& notices, FileSystem& files,
                    ChangeNotifier& notifier, const std::function<double()>& seconds, std::ostream& out,
                    std::ostream& errors) {
@@ -149,105 +158,105 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
   }
   const std::string& workDirectory = options.workDirectories.front();
   const std::string name = printableText(workDirectory);
-  ScreenBlock screen(out, follow.terminalSize);
-  std::string note;  // the last restart, shown in the status line
-  std::vector<StaleFile> staleFiles;
-  for (;;) {  // each start of the analysis
-    ExtractOptions selection = options.selection;
-    selection.workDirectory = workDirectory;
-    selection.resultsGrowing = true;
-    RunParameters parameters;
-    const AnalysisDescription description = chooseRunParameters(selection, parameters, notices, files, errors);
-    if (parameters.wantPhasePlane) {
-      throw UsageError("--quantities: the phase plane has no peaks of its own; choose d, v or a");
-    }
+  ExtractOptions selection = options.selection;
+  selection.use = ChoiceUse::Peaks;
+  // The choice of the options, checked against each description the run is followed with.
+  const ChoiceCheck check = [&](const AnalysisDescription& description) {
+    const RunParameters parameters = checkOptions(selection, description, notices, errors);
     const ExtractionPlan plan(description, parameters);
     for (std::size_t q = 0; q < 3; ++q) {
       if (follow.limits[q] && !plan.wants(kLimitedQuantities[q])) {
         throw UsageError(std::string("--limit: ") + kLimitedQuantityNames[q] + " is not among the chosen quantities");
       }
     }
-    std::deque<FollowedNode> nodes;
+    return parameters;
+  };
+  std::deque<FollowedNode> nodes;
+  const SinksOfRun sinks = [&](const AnalysisDescription&, const RunParameters&, const ExtractionPlan& plan) {
+    nodes.clear();
     std::vector<ChosenNode> chosen;
     for (const std::int32_t node : plan.nodes) {
       chosen.push_back({node, &nodes.emplace_back(node, follow.limits, plan.directions, plan.window.DT())});
     }
-    FollowedRun run(files, workDirectory, plan, description.stepCount, description.DT, chosen, seconds, staleFiles);
+    return chosen;
+  };
+  Follower follower(files, workDirectory, check, sinks, seconds, follow.stallSeconds);
 
-    const auto rows = [&] {
-      std::vector<PeakRow> all;
-      for (const FollowedNode& node : nodes) appendPeakRows(workDirectory, plan, node.peaks, all);
-      return all;
-    };
-    // The last drawing (complete, or a limit crossed) shows the whole table.
-    const auto drawn = [&](const FollowStatus& status, bool last) {
-      std::ostringstream table;
-      const std::size_t width =
-          options.tableWidth == kWholeLines ? kWholeLines : outputWidth(false, true, follow.terminalSize().columns);
-      writePeakTable(rows(), false, width, table);
-      screen.draw(table.str(), followStatusText(status, note), last);
-    };
-    double lastDraw = -kRedrawSeconds;
-    std::int64_t stepsDrawn = -1;
-    for (;;) {
-      const FollowStatus status = run.update();
-      if (!status.restart.empty()) {
-        errors << "qtv: " << name << ": restarted: " << status.restart << '\n';
-        note = "restarted: " + status.restart;
-        staleFiles = status.staleFiles;
-        screen.leave();
-        break;
-      }
-      std::vector<LimitCrossing> crossings;
-      for (const FollowedNode& node : nodes) {
-        if (const auto crossing = node.limitCheck.crossing()) crossings.push_back(*crossing);
-      }
-      if (!crossings.empty()) {
-        if (follow.terminal) drawn(status, true);
-        // The first few in the order they happened, so the first line names where it began.
-        constexpr std::size_t kCrossingsSaid = 3;
-        crossings = inTimeOrder(std::move(crossings));
-        for (std::size_t i = 0; i < crossings.size() && i < kCrossingsSaid; ++i) {
-          errors << "qtv: " << name << ": limit exceeded: " << limitExceededText(crossings[i]) << '\n';
-        }
-        if (crossings.size() > kCrossingsSaid) {
-          errors << "qtv: " << name << ": and " << crossings.size() - kCrossingsSaid
-                 << " more nodes beyond their limits\n";
-        }
-        return 3;
-      }
-      const double now = seconds();
-      if (status.complete) {
-        if (follow.terminal) {
-          drawn(status, true);
-        } else {
-          writePeaks(rows(), options.format, false, options.tableWidth, out);
-        }
-        return 0;
-      }
-      const double redrawAfter = status.stepsHeld != stepsDrawn ? kRedrawNewStepsSeconds : kRedrawSeconds;
-      if (follow.terminal && now - lastDraw >= redrawAfter) {
-        drawn(status, false);
-        lastDraw = now;
-        stepsDrawn = status.stepsHeld;
-      }
-      if (follow.stallSeconds && status.secondsSinceArrival >= *follow.stallSeconds) {
-        if (follow.terminal) drawn(status, true);
-        errors << "qtv: " << name << ": stalled: nothing arrived for "
-               << static_cast<std::int64_t>(status.secondsSinceArrival) << " s, since "
-               << clockTimeAgo(status.secondsSinceArrival) << " (step " << status.stepsHeld << " of "
-               << status.stepCount << ")\n";
-        return 1;
-      }
-      // Steps that came too soon after a drawing are drawn once they may be, though nothing
-      // more arrives.
-      auto wait = kLookAtLeastEvery;
-      if (follow.terminal && status.stepsHeld != stepsDrawn) {
-        const auto due = std::chrono::duration<double>(lastDraw + kRedrawNewStepsSeconds - now);
-        wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(due), std::chrono::milliseconds(1), wait);
-      }
-      notifier.waitForChange(wait);
+  ScreenBlock screen(out, follow.terminalSize);
+  std::string note;  // the last restart, shown in the status line
+  const auto rows = [&] {
+    std::vector<PeakRow> all;
+    for (const FollowedNode& node : nodes) appendPeakRows(workDirectory, follower.plan(), node.peaks, all);
+    return all;
+  };
+  // The last drawing (complete, or a limit crossed) shows the whole table.
+  const auto drawn = [&](const FollowLook& look, bool last) {
+    std::ostringstream table;
+    const std::size_t width =
+        options.tableWidth == kWholeLines ? kWholeLines : outputWidth(false, true, follow.terminalSize().columns);
+    if (follower.following()) writePeakTable(rows(), false, width, table);
+    std::string status = look.running ? followStatusText(look.status, note) : "waiting for " + look.waitingFor;
+    if (!look.running && !note.empty()) status += ", " + note;
+    screen.draw(table.str(), status, last);
+  };
+  double lastDraw = -kRedrawSeconds;
+  std::int64_t stepsDrawn = -1;
+  for (;;) {
+    const FollowLook look = follower.look();
+    if (!look.restart.empty()) {
+      errors << "qtv: " << name << ": restarted: " << look.restart << '\n';
+      note = "restarted: " + look.restart;
+      screen.leave();
     }
+    std::vector<LimitCrossing> crossings;
+    for (const FollowedNode& node : nodes) {
+      if (const auto crossing = look.running ? node.limitCheck.crossing() : std::nullopt) crossings.push_back(*crossing);
+    }
+    if (!crossings.empty()) {
+      if (follow.terminal) drawn(look, true);
+      // The first few in the order they happened, so the first line names where it began.
+      constexpr std::size_t kCrossingsSaid = 3;
+      crossings = inTimeOrder(std::move(crossings));
+      for (std::size_t i = 0; i < crossings.size() && i < kCrossingsSaid; ++i) {
+        errors << "qtv: " << name << ": limit exceeded: " << limitExceededText(crossings[i]) << '\n';
+      }
+      if (crossings.size() > kCrossingsSaid) {
+        errors << "qtv: " << name << ": and " << crossings.size() - kCrossingsSaid << " more nodes beyond their limits\n";
+      }
+      return 3;
+    }
+    const double now = seconds();
+    if (look.state == FollowLook::State::Complete) {
+      if (follow.terminal) {
+        drawn(look, true);
+      } else {
+        writePeaks(rows(), options.format, false, options.tableWidth, out);
+      }
+      return 0;
+    }
+    if (look.state == FollowLook::State::Stalled) {
+      if (follow.terminal) drawn(look, true);
+      errors << "qtv: " << name << ": stalled: " << look.stalled << '\n';
+      return 1;
+    }
+    const std::int64_t steps = look.running ? look.status.stepsHeld : -1;
+    const double redrawAfter = steps != stepsDrawn ? kRedrawNewStepsSeconds : kRedrawSeconds;
+    if (follow.terminal && now - lastDraw >= redrawAfter) {
+      drawn(look, false);
+      lastDraw = now;
+      stepsDrawn = steps;
+    }
+    // Steps that came too soon after a drawing are drawn once they may be, though nothing
+    // more arrives.
+    auto wait = kLookAtLeastEvery;
+    const auto soonest = [&wait](double dueSeconds) {
+      const auto due = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(dueSeconds));
+      wait = std::clamp(due, std::chrono::milliseconds(1), wait);
+    };
+    if (follow.terminal && steps != stepsDrawn) soonest(lastDraw + kRedrawNewStepsSeconds - now);
+    // A stall is told when it is due, not at the next look.
+    if (follow.stallSeconds) soonest(*follow.stallSeconds - look.status.secondsSinceArrival);
+    notifier.waitForChange(wait);
   }
 }
 

@@ -27,11 +27,14 @@ struct FollowOptions {
 // Throws UsageError naming --limit.
 QuantityLimits parseLimits(const std::string& text);
 
+// A --stall time: a finite number of seconds above 0. Throws UsageError naming --stall.
+double parseStallSeconds(const std::string& text);
+
 // Follows the single work directory of `options` (several are a usage error) until the run is
 // complete (0), nothing arrived for the stall time (1, with a line on `errors` saying since
 // when), or a history went beyond its limit (3, with a line naming node, quantity, direction,
-// value and time). A restart (a results file shrank, was removed or replaced, comdin.dat
-// changed) is said in one line on `errors` and the follow begins again from comdin.dat.
+// value and time), by the rules of Follower. A restart is said in one line on `errors`; a
+// description the choice no longer fits ends the follow with the refusal's line (1).
 // `notifier` wakes it when files change; it looks at least once a second anyway. `seconds`
 // tells the time since any fixed start.
 int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Console& notices, FileSystem& files,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input/work_directory.h"
+#include "platform/program_end.h"
 
 namespace qtv {
 namespace {
@@ -58,12 +59,22 @@ FollowStatus FollowedRun::update() {
   status.timeTotal = static_cast<float>(std::max<std::int64_t>(stepCount_ - 1, 0)) * DT_;
   if (!look.restart.empty()) {
     status.restart = look.restart;
-    status.staleFiles = look.stale;
+    status.staleFiles = look.held;
     return status;
   }
   if (look.grew) lastArrival_ = now;
   const bool reads = plan_.readsU01() || plan_.readsU2();
-  if (reads && !nodes_.empty()) handStepsBelow(look.wholeSteps);
+  try {
+    if (reads && !nodes_.empty()) handStepsBelow(look.wholeSteps);
+  } catch (const FatalError&) {
+    // A file cut or replaced between the look and the read ends before the bytes looked at:
+    // the run started over, unless the file is as it was and the read itself failed.
+    const GrowthLook again = growth_.look();
+    if (again.restart.empty()) throw;
+    status.restart = again.restart;
+    status.staleFiles = again.held;
+    return status;
+  }
 
   status.stepsHeld = reads ? look.wholeSteps : 0;
   status.timeReached = static_cast<float>(std::max<std::int64_t>(status.stepsHeld - 1, 0)) * DT_;

@@ -34,7 +34,7 @@ struct FollowStatus {
   // Why the run started over, when it did: the sinks hold steps of a run that is gone, and the
   // follow must begin again from comdin.dat.
   std::string restart;
-  std::vector<StaleFile> staleFiles;  // see GrowthLook::stale
+  std::vector<StaleFile> staleFiles;  // on a restart, see GrowthLook::held
 };
 
 class FollowedRun {
@@ -51,6 +51,8 @@ class FollowedRun {
   // Looks at the files and hands the new whole steps to the sinks. Throws FatalError when a
   // results file cannot be opened or read.
   FollowStatus update();
+  // Looks at the files without handing anything: what they hold now.
+  GrowthLook look() { return growth_.look(); }
 
  private:
   // Counts the bytes the pass reads.

@@ -111,12 +111,6 @@ TEST_F(FollowedRunTest, SaysWhyTheRunStartedOver) {
 #ifndef _WIN32  // Windows keeps the name of a file deleted while the run holds it open until it is closed
       {"removed", [](FollowedRunTest& t) { std::filesystem::remove(t.growing.file("u01.unf")); }, "u01.unf was removed"},
 #endif
-      {"description replaced",
-       [](FollowedRunTest& t) {
-         t.growing.writeText("comdin.new", t.complete.readText("comdin.dat") + "\n");
-         std::filesystem::rename(t.growing.file("comdin.new"), t.growing.file("comdin.dat"));
-       },
-       "comdin.dat changed"},
   };
   for (const RestartCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,7 +120,6 @@ TEST_F(FollowedRunTest, SaysWhyTheRunStartedOver) {
     EXPECT_EQ(run.update().stepsHeld, 2);
     c.change(*this);
     EXPECT_EQ(run.update().restart, c.said);
-    growing.writeText("comdin.dat", complete.readText("comdin.dat"));
   }
 }
 

@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "input/work_directory.h"
 
 namespace qtv {
+namespace {
+
+// The bytes kept of a file's last whole step: enough that a run written again over the same
+// offsets is told from the one read (a solver restarted with other loads or another model
+// writes other words there), few enough to read again at every look.
+constexpr std::uint64_t kTailBytes = 4096;
+
+}  // namespace
 
 ResultsGrowth::ResultsGrowth(FileSystem& files, std::string workDirectory, std::vector<Watched> results,
                              const std::vector<StaleFile>& stale)
@@ -13,13 +22,19 @@ ResultsGrowth::ResultsGrowth(FileSystem& files, std::string workDirectory, std::
   for (const Watched& watched : results_) {
     Seen now = seen(watched.name);
     for (const StaleFile& file : stale) {
-      if (file.name != watched.name) continue;
-      now.stale = now.present && now.status.identity == file.status.identity && now.status.size >= file.status.size;
-      if (now.stale) now.status = file.status;  // cut back below the size it had at the restart
+      if (file.name != watched.name || !now.present) continue;
+      Seen gone;
+      gone.present = true;
+      gone.status = file.status;
+      gone.tailOffset = file.tailOffset;
+      gone.tail = file.tail;
+      if (cutBack(watched.name, gone, now).empty()) {
+        now = gone;
+        now.stale = true;
+      }
     }
     resultsSeen_.push_back(now);
   }
-  descriptionSeen_ = seen("comdin.dat");
 }
 
 ResultsGrowth::Seen ResultsGrowth::seen(const std::string& name) {
@@ -28,49 +43,71 @@ ResultsGrowth::Seen ResultsGrowth::seen(const std::string& name) {
   return now;
 }
 
+std::string ResultsGrowth::bytesAt(const std::string& name, std::uint64_t offset, std::uint64_t length) {
+  std::unique_ptr<ReadableFile> file;
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  std::size_t read = 0;
+  if (files_.openForReading(workDirectoryFile(workDirectory_, name), file) != 0 ||
+      file->read(offset, bytes, read) != 0) {
+    read = 0;
+  }
+  bytes.resize(read);
+  return bytes;
+}
+
+std::string ResultsGrowth::cutBack(const std::string& name, const Seen& last, const Seen& now) {
+  if (!last.present) return {};
+  if (!now.present) return name + " was removed";
+  if (now.status.identity != last.status.identity) return name + " was replaced";
+  if (now.status.size < last.status.size) {
+    return name + " shrank from " + std::to_string(last.status.size) + " to " + std::to_string(now.status.size) +
+           " bytes";
+  }
+  // Cut and written again past its old size between two looks: the bytes seen are gone.
+  const bool changed =
+      now.status.size != last.status.size || now.status.modifiedNanoseconds != last.status.modifiedNanoseconds;
+  if (changed && !last.tail.empty()) {
+    // A read that fails tells nothing: the pass then reports the file.
+    const std::string bytes = bytesAt(name, last.tailOffset, last.tail.size());
+    if (bytes.size() == last.tail.size() && bytes != last.tail) return name + " was written again from its start";
+  }
+  return {};
+}
+
 GrowthLook ResultsGrowth::look() {
   GrowthLook found;
-  const Seen description = seen("comdin.dat");
-  const FileStatus& before = descriptionSeen_.status;
-  if (description.present != descriptionSeen_.present || description.status.size != before.size ||
-      description.status.identity != before.identity ||
-      description.status.modifiedNanoseconds != before.modifiedNanoseconds) {
-    found.restart = description.present ? "comdin.dat changed" : "comdin.dat was removed";
-  }
-  descriptionSeen_ = description;
-
-  found.wholeSteps = std::numeric_limits<std::int64_t>::max();
-  std::vector<bool> cutBack(results_.size());
+  found.wholeSteps = results_.empty() ? 0 : std::numeric_limits<std::int64_t>::max();
   for (std::size_t i = 0; i < results_.size(); ++i) {
     Seen& last = resultsSeen_[i];
-    const std::string& name = results_[i].name;
+    const auto& [name, layout] = results_[i];
     Seen now = seen(name);
-    std::string why;
-    if (last.present && !now.present) {
-      why = name + " was removed";
-    } else if (last.present && now.status.identity != last.status.identity) {
-      why = name + " was replaced";
-    } else if (last.present && now.status.size < last.status.size) {
-      why = name + " shrank from " + std::to_string(last.status.size) + " to " + std::to_string(now.status.size) +
-            " bytes";
-    }
-    cutBack[i] = !why.empty();
+    const std::string why = cutBack(name, last, now);
     // A stale file's cut is the new run's start, not another restart.
-    if (last.stale) {
-      now.stale = !cutBack[i];
-    } else if (found.restart.empty()) {
+    if (last.stale && why.empty()) {
+      now.stale = true;
+      now.tailOffset = last.tailOffset;
+      now.tail = last.tail;
+    } else if (!last.stale && found.restart.empty()) {
       found.restart = why;
     }
     found.grew = found.grew || (now.present && now.status.size > (last.present ? last.status.size : 0));
-    last = now;
-    const std::int64_t steps = !now.present || now.stale ? 0 : results_[i].layout.wholeSteps(now.status.size);
+    const std::int64_t steps = !now.present || now.stale ? 0 : layout.wholeSteps(now.status.size);
     found.wholeSteps = std::min(found.wholeSteps, steps);
-  }
-  if (results_.empty()) found.wholeSteps = 0;
-  if (!found.restart.empty()) {
-    for (std::size_t i = 0; i < results_.size(); ++i) {
-      if (resultsSeen_[i].present && !cutBack[i]) found.stale.push_back({results_[i].name, resultsSeen_[i].status});
+    if (now.present && !now.stale) {
+      const std::uint64_t end = layout.stepBytes() == 0 ? 0 : static_cast<std::uint64_t>(steps) * layout.stepBytes();
+      const bool same = why.empty() && now.status.size == last.status.size &&
+                        now.status.modifiedNanoseconds == last.status.modifiedNanoseconds &&
+                        last.tailOffset + last.tail.size() == end;
+      if (same) {
+        now.tailOffset = last.tailOffset;
+        now.tail = last.tail;
+      } else {
+        now.tailOffset = end - std::min(end, kTailBytes);
+        now.tail = bytesAt(name, now.tailOffset, end - now.tailOffset);
+      }
     }
+    if (now.present && why.empty()) found.held.push_back({name, now.status, now.tailOffset, now.tail});
+    last = now;
   }
   return found;
 }

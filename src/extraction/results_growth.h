@@ -1,9 +1,10 @@
 #pragma once
-// What a growing work directory holds, looked at again and again while a solver writes it: the
-// steps that every results file the run reads holds whole (a step the solver is still writing,
-// down to a record cut in the middle, is never counted), and whether the run started over: a
-// results file that shrank, was removed or replaced, or a comdin.dat that changed. Only the
-// files' status is asked for; nothing is read.
+// What a growing work directory's results files hold, looked at again and again while a solver
+// writes them: the steps that every results file the run reads holds whole (a step the solver
+// is still writing, down to a record cut in the middle, is never counted), and whether the run
+// started over: a results file that shrank, was removed or replaced, or was written again from
+// its start past the size it had (its last whole step's bytes are no longer those seen). Only
+// the files' status is asked for, and a few bytes before the end of a file that changed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,10 +15,13 @@
 namespace qtv {
 
 // A results file that holds the bytes of a run that started over, as it was when the restart
-// was seen: none of its bytes count until it is cut below that size, replaced or removed.
+// was seen: none of its bytes count until it is cut below that size, replaced, removed, or
+// written again where it was seen.
 struct StaleFile {
   std::string name;
   FileStatus status;
+  std::uint64_t tailOffset = 0;  // `tail` are the bytes the file held there
+  std::string tail;
 };
 
 struct GrowthLook {
@@ -26,9 +30,9 @@ struct GrowthLook {
   // Why the run started over since the last look, in a few words ("u01.unf shrank from 4096
   // to 0 bytes"); empty when it did not.
   std::string restart;
-  // On a restart by one results file, the others still there: they hold the gone run's bytes
-  // until they too shrink or are replaced.
-  std::vector<StaleFile> stale;
+  // The files with bytes that may be of a run gone now: those not cut back at this look (on a
+  // restart, the others still there hold the gone run's bytes until they too are cut back).
+  std::vector<StaleFile> held;
 };
 
 class ResultsGrowth {
@@ -39,7 +43,7 @@ class ResultsGrowth {
     ResultsLayout layout;
   };
   // The files as they are now are the starting point; a results file not there yet holds no
-  // step, nor does one of `stale` until it shrinks, is replaced or removed.
+  // step, nor does one of `stale` until it is cut back.
   ResultsGrowth(FileSystem& files, std::string workDirectory, std::vector<Watched> results,
                 const std::vector<StaleFile>& stale = {});
 
@@ -51,14 +55,19 @@ class ResultsGrowth {
     bool present = false;
     bool stale = false;
     FileStatus status;
+    std::uint64_t tailOffset = 0;
+    std::string tail;  // bytes before the end of the file's last whole step (of the gone run's, when stale)
   };
   Seen seen(const std::string& name);
+  // Why `now` is no longer the file `last` was, or empty.
+  std::string cutBack(const std::string& name, const Seen& last, const Seen& now);
+  // The bytes [offset, offset + length) of a results file; fewer when it is shorter.
+  std::string bytesAt(const std::string& name, std::uint64_t offset, std::uint64_t length);
 
   FileSystem& files_;
   std::string workDirectory_;
   std::vector<Watched> results_;
   std::vector<Seen> resultsSeen_;
-  Seen descriptionSeen_;
 };
 
 }  // namespace qtv

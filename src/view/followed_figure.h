@@ -23,6 +23,7 @@ struct FollowSource {
   ChangeNotifier& notifier;          // wakes the follow when a file of the folder changes
   std::function<double()> seconds;   // since any fixed start, never going back
   QuantityLimits limits;             // drawn on the panels of their quantities
+  std::optional<double> stallSeconds = {};  // the follow ends once nothing arrived for this long
 };
 
 struct FollowFrame {
@@ -41,8 +42,8 @@ inline constexpr double kFollowFramesPerSecond = 5;
 // `files` is stopped; hands every frame to `show` (on this thread). The figure's lines are cut
 // into about `columns` columns over the whole window (fewer for many lines: the series, a frame
 // on its way and the figure shown together take what one figure may), so memory stays the same
-// however long the analysis. A restart reads comdin.dat again; one that now describes another model (other
-// nodes or degrees of freedom) ends the follow with a problem.
+// however long the analysis. The follow keeps the rules of Follower; a description of another
+// model (other nodes or degrees of freedom) ends it with a problem, as does a stall.
 void followFigure(WatchedReading& files, const std::string& workDirectory, AnalysisDescription description,
                   RunParameters parameters, std::size_t columns, const FollowSource& source,
                   const std::function<void(FollowFrame)>& show);

@@ -56,11 +56,16 @@ class HistoryViewerFollowTest : public ::testing::Test {
   // Starts the stand-in, then the viewer on nodes 2 and 6, displacement and acceleration, x,
   // once the solver has begun.
   void startFollowing(const QuantityLimits& limits = {}) {
-    writer = std::thread([this] { writeCaseOverTime(planCase(options), folder, pace); });
+    writer = std::thread([this] {
+      CaseOptions bigger = options;
+      bigger.nodeCount += 3;
+      const CasePlan other = planCase(bigger);
+      writeCaseOverTime(planCase(options), folder, pace, &other);
+    });
     while (!std::filesystem::exists(folder + "/u01.unf")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     notifier = notifierOfFolder(folder);
     ASSERT_TRUE(notifier);
-    source = std::make_unique<FollowSource>(FollowSource{*notifier, secondsNow, limits});
+    source = std::make_unique<FollowSource>(FollowSource{*notifier, secondsNow, limits, stall});
     const AnalysisDescription description = readAnalysisDescription(files, folder);
     parameters.tEnd = description.TT;
     parameters.stepFrequency = 1;
@@ -132,6 +137,7 @@ class HistoryViewerFollowTest : public ::testing::Test {
   PosixFileSystem files;
   CaseOptions options;
   SolverPace pace;
+  std::optional<double> stall;
   RunParameters parameters;
   std::thread writer;
   std::unique_ptr<ChangeNotifier> notifier;
@@ -169,7 +175,7 @@ TEST_F(HistoryViewerFollowTest, TheLinesGrowAsTheStepsArriveAndEndComplete) {
 }
 
 TEST_F(HistoryViewerFollowTest, ARestartIsSaidAndThePlotStartsOver) {
-  pace.restartStep = 90;
+  pace.event = SolverEvent{90, SolverEventKind::Restart};
   startFollowing();
   const std::vector<Moment> moments = watchToTheEnd();
   writer.join();
@@ -182,6 +188,41 @@ TEST_F(HistoryViewerFollowTest, ARestartIsSaidAndThePlotStartsOver) {
   const std::string& status = moments.back().status;
   EXPECT_NE(status.find(", complete, restarted: u01.unf shrank from "), std::string::npos) << status;
   EXPECT_EQ(moments.back().lines[0].back().first, 1.5f);
+}
+
+// comdin.dat written again with the same content, as a solver or a copy does, changes nothing.
+TEST_F(HistoryViewerFollowTest, TheSameDescriptionWrittenAgainChangesNothing) {
+  pace.event = SolverEvent{60, SolverEventKind::RewriteDescription};
+  startFollowing();
+  const std::vector<Moment> moments = watchToTheEnd();
+  writer.join();
+  expectOnlyWholeSteps(moments);
+  const std::string& status = moments.back().status;
+  EXPECT_EQ(status.rfind("step 151 of 151, t = 1.5 of 1.5 s, ", 0), 0u) << status;
+  EXPECT_EQ(status.find("restarted"), std::string::npos) << status;
+}
+
+// The follow ends, saying why, on a model the choice does not fit and on a stall.
+TEST_F(HistoryViewerFollowTest, AnotherModelOrAStallEndsTheFollowSayingWhy) {
+  const struct {
+    SolverEventKind event;
+    std::string problem;
+  } cases[] = {
+      {SolverEventKind::SwapDescriptionFirst,
+       folder + "/comdin.dat now describes another model (9 nodes, 2 degrees of freedom): open the viewer again"},
+      {SolverEventKind::CutRecord, folder + ": stalled: nothing arrived for 1 s, since "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    viewer.reset();
+    std::filesystem::remove_all(folder);
+    pace.event = SolverEvent{60, c.event};
+    stall = 1.0;
+    startFollowing();
+    watchToTheEnd();
+    writer.join();
+    EXPECT_EQ(viewer->problem().text().toStdString().substr(0, c.problem.size()), c.problem);
+  }
 }
 
 TEST_F(HistoryViewerFollowTest, AHistoryBeyondItsLimitIsMarkedAndNamed) {

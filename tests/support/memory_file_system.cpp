@@ -69,6 +69,7 @@ void MemoryFileSystem::add(const std::string& path, Entry entry) {
   if (!folder.empty() && !isDirectory(folder)) {
     throw std::logic_error("MemoryFileSystem: no folder for " + path);
   }
+  entry.identity = ++identities_;
   entries_[path] = std::move(entry);
 }
 
@@ -99,7 +100,25 @@ void MemoryFileSystem::setMode(const std::string& path, std::uint32_t mode) {
 }
 
 void MemoryFileSystem::resizeFile(const std::string& path, std::uint64_t size) {
-  entries_.at(path).data->resize(static_cast<std::size_t>(size), '\0');
+  Entry& entry = entries_.at(path);
+  entry.data->resize(static_cast<std::size_t>(size), '\0');
+  ++entry.modified;
+}
+
+void MemoryFileSystem::appendToFile(const std::string& path, const std::string& bytes) {
+  Entry& entry = entries_.at(path);
+  entry.data->append(bytes);
+  ++entry.modified;
+}
+
+void MemoryFileSystem::rewriteFile(const std::string& path, std::string contents) {
+  Entry& entry = entries_.at(path);
+  *entry.data = std::move(contents);
+  ++entry.modified;
+}
+
+void MemoryFileSystem::removeFolder(const std::string& path) {
+  std::erase_if(entries_, [&](const auto& named) { return named.first == path || named.first.starts_with(path + "/"); });
 }
 
 void MemoryFileSystem::setCurrentDirectory(std::optional<std::string> path) {
@@ -162,6 +181,8 @@ FileError MemoryFileSystem::status(const std::string& path, FileStatus& status) 
   status.mode = entry.mode;
   status.owner = entry.owner;
   status.group = entry.group;
+  status.identity = entry.identity;
+  status.modifiedNanoseconds = entry.modified;
   status.size = entry.kind == Kind::Regular ? entry.data->size()
                 : entry.kind == Kind::SymbolicLink ? entry.target.size()
                                                    : 0;
@@ -196,6 +217,7 @@ FileError MemoryFileSystem::createTemporaryFile(const std::string& target, std::
   } while (entries_.contains(name));
   auto data = std::make_shared<std::string>();
   entries_[name] = Entry(Kind::Regular, 0600, data);
+  entries_[name].identity = ++identities_;
   path = name;
   file = std::make_unique<MemoryWritableFile>(std::move(data));
   return 0;

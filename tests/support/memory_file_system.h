@@ -28,6 +28,12 @@ class MemoryFileSystem final : public FileSystem {
   void setMode(const std::string& path, std::uint32_t mode);
   // Cuts or extends (with zero bytes) a regular file, also while it is open.
   void resizeFile(const std::string& path, std::uint64_t size);
+  // Writes at the end of a regular file, or over its whole content in place (the same file,
+  // as a writer that opens it for rewriting), also while it is open.
+  void appendToFile(const std::string& path, const std::string& bytes);
+  void rewriteFile(const std::string& path, std::string contents);
+  // Removes a folder and everything in it.
+  void removeFolder(const std::string& path);
   void setCurrentDirectory(std::optional<std::string> path);
 
   // ---- Looking ----
@@ -69,6 +75,10 @@ class MemoryFileSystem final : public FileSystem {
     std::uint32_t owner = 0;
     std::uint32_t group = 0;
     std::string target;  // a symbolic link's
+    // Which file this is (a new one for each file made, kept by a rename) and a count of the
+    // changes of its content made through the setting-up calls, as FileStatus tells them.
+    std::uint64_t identity = 0;
+    std::int64_t modified = 0;
   };
 
   // The entry a path names, symbolic links followed; nullptr when there is none.
@@ -80,6 +90,7 @@ class MemoryFileSystem final : public FileSystem {
   std::map<std::string, Entry> entries_;
   std::optional<std::string> currentDirectory_ = "/";
   unsigned temporaryCounter_ = 0;
+  std::uint64_t identities_ = 0;
 };
 
 }  // namespace qtv

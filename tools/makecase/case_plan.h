@@ -35,6 +35,7 @@ struct CasePlan {
   std::vector<Column> columns;
   double storeyMass = 200.0e3;  // kg
   double dampingRatio = 0.05;
+  double groundScale = 1.0;  // of the ground motion, which comdin.dat does not hold
 };
 
 // Checks the options and works out the plan. Throws UsageError naming the option at fault.

@@ -1,6 +1,7 @@
 // qtv-makecase: writes a sample work directory holding the response of a shear building to a
 // deterministic earthquake, in the formats of the analysis (comdin.dat, u01.unf, u2.unf).
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -54,10 +55,17 @@ int main(int argc, char** argv) {
   app.add_option("--pause-at", pauseText,
                  "With --follow-rate: STEP:SECONDS, write nothing for SECONDS before step STEP")
       ->needs(followOption);
-  app.add_option("--restart-at", pace.restartStep,
+  std::optional<std::int64_t> restartStep;
+  app.add_option("--restart-at", restartStep,
                  "With --follow-rate: on reaching step STEP, truncate the results files and start\n"
                  "the analysis again from step 0 (once)")
       ->check(CLI::NonNegativeNumber)
+      ->needs(followOption);
+  std::string eventText;
+  app.add_option("--event", eventText,
+                 "With --follow-rate: STEP:WHAT, on reaching step STEP do WHAT (once), one of\n" +
+                     qtv::solverEventNames() +
+                     "; a swap brings in a model of 3 more nodes")
       ->needs(followOption);
 
   try {
@@ -88,8 +96,23 @@ int main(int argc, char** argv) {
         throw qtv::UsageError("--pause-at: '" + pauseText + "' is not STEP:SECONDS");
       }
     }
-    const qtv::CaseSizes sizes =
-        followOption->count() > 0 ? qtv::writeCaseOverTime(plan, folder, pace) : qtv::writeSampleCase(plan, folder);
+    if (restartStep) pace.event = qtv::SolverEvent{*restartStep, qtv::SolverEventKind::Restart};
+    if (!eventText.empty()) {
+      const auto colon = eventText.find(':');
+      const std::string stepText = eventText.substr(0, colon);
+      const auto kind = colon == std::string::npos ? std::nullopt : qtv::solverEventKind(eventText.substr(colon + 1));
+      std::int64_t step = -1;
+      const auto [end, error] = std::from_chars(stepText.data(), stepText.data() + stepText.size(), step);
+      if (!kind || error != std::errc() || end != stepText.data() + stepText.size() || step < 0) {
+        throw qtv::UsageError("--event: '" + eventText + "' is not STEP:WHAT");
+      }
+      pace.event = qtv::SolverEvent{step, *kind};
+    }
+    qtv::CaseOptions otherOptions = options;
+    otherOptions.nodeCount += 3;
+    const qtv::CasePlan other = qtv::planCase(otherOptions);
+    const qtv::CaseSizes sizes = followOption->count() > 0 ? qtv::writeCaseOverTime(plan, folder, pace, &other)
+                                                            : qtv::writeSampleCase(plan, folder);
     std::cout << "qtv-makecase: wrote " << folder << ": " << plan.nodeCount << " nodes ("
               << plan.columns.size() << " base), " << plan.dofPerNode << " dof, DT "
               << qtv::realText(plan.DT) << ", TT " << qtv::realText(plan.TT) << ", "

@@ -75,7 +75,7 @@ void computeSteps(const CasePlan& plan, const StepRecords& take) {
   const double dt = plan.DT;
   const double duration = plan.TT;
   double ground[3] = {};
-  for (int d = 0; d < n; ++d) ground[d] = groundAcceleration(d, 0.0, duration);
+  for (int d = 0; d < n; ++d) ground[d] = plan.groundScale * groundAcceleration(d, 0.0, duration);
 
   // Columns with storeys, each with its motion in directions 1..n, in node order.
   std::vector<ShearColumn> motion;
@@ -93,7 +93,7 @@ void computeSteps(const CasePlan& plan, const StepRecords& take) {
   for (std::int64_t s = 0; s < plan.storedStepCount; ++s) {
     if (s > 0) {
       const double t = static_cast<double>(s) * dt;
-      for (int d = 0; d < n; ++d) ground[d] = groundAcceleration(d, t, duration);
+      for (int d = 0; d < n; ++d) ground[d] = plan.groundScale * groundAcceleration(d, t, duration);
       for (std::size_t i = 0; i < motion.size(); ++i)
         motion[i].advance(ground[i % static_cast<std::size_t>(n)]);
     }

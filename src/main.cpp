@@ -192,12 +192,16 @@ int main(int argc, char** argv) {
   plot.playUser = scriptedDialog;
   std::string plotFile;
   std::string plotSizeText = "1600x900";
+  bool vectorLines = false;
   auto* plotCommand = app.add_subcommand("plot", "Draw the chosen histories into a PNG, SVG or PDF file, without a display.");
   plotCommand->add_option("WORKDIR", plot.workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")
       ->required();
   addSelectionOptions(*plotCommand, plot);
   plotCommand->add_option("-o,--output", plotFile, "FILE.png, FILE.svg or FILE.pdf")->required();
   plotCommand->add_option("--size", plotSizeText, "WIDTHxHEIGHT in pixels (points for PDF)")->capture_default_str();
+  plotCommand->add_flag("--vector-lines", vectorLines,
+                        "in SVG and PDF, draw every line as a path, however large the file (by default lines\n"
+                        "that would make it large are drawn as one embedded image under the vector axes)");
   plotCommand->footer(
       "One panel per quantity, a line per node and direction, each line's peak marked with its value;\n"
       "p draws the phase plane (velocity against displacement).\n"
@@ -268,7 +272,7 @@ int main(int argc, char** argv) {
           const auto [width, height] = qtv::plotSize(plotSizeText);
           qtv::routeQtMessages();
           qtv::StdioConsole notices(stdin, stderr);
-          qtv::writePlotFile(files, qtv::collectPlotFigure(plot, notices, files, std::cerr, static_cast<std::size_t>(width)), plotFile, width, height);
+          qtv::writePlotFile(files, qtv::collectPlotFigure(plot, notices, files, std::cerr, static_cast<std::size_t>(width)), plotFile, width, height, vectorLines);
           return 0;
         }
         if (*viewCommand) {

@@ -65,7 +65,11 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
       progressText_(new QLabel),
       stopButton_(new QPushButton("Stop (Esc)")),
       peakTable_(new QTableView),
-      follow_(follow) {
+      follow_(follow),
+      pictureButton_(new QPushButton("Export view...")),
+      exportProgress_(new QProgressBar),
+      exportText_(new QLabel),
+      cancelExport_(new QPushButton("Cancel export")) {
   setWindowTitle(QString::fromStdString("QTV view: " + workDirectory_));
   for (std::int32_t node = 1; node <= description_.nodeCount; ++node) {
     if (!description_.hasFreeDof(node)) continue;
@@ -92,9 +96,8 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
     directions->addWidget(directionBoxes_[d]);
   }
   choices->addLayout(directions);
-  auto* pictureButton = new QPushButton("Export view...");
   auto* csvButton = new QPushButton("Export lines as CSV...");
-  choices->addWidget(pictureButton);
+  choices->addWidget(pictureButton_);
   choices->addWidget(csvButton);
 
   problem_->setStyleSheet("color: #b00000");
@@ -141,6 +144,15 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   plotLayout->addWidget(plot_, 1);
   plotLayout->addWidget(readout_);
   plotLayout->addWidget(gestureHint_);
+  auto* exportRow = new QHBoxLayout;
+  exportProgress_->setRange(0, 100);
+  exportProgress_->setMaximumWidth(160);
+  keepToOneLine(exportText_);
+  exportRow->addWidget(exportProgress_);
+  exportRow->addWidget(exportText_, 1);
+  exportRow->addWidget(cancelExport_);
+  for (QWidget* part : std::initializer_list<QWidget*>{exportProgress_, exportText_, cancelExport_}) part->hide();
+  plotLayout->addLayout(exportRow);
   plotLayout->addWidget(status_);
   right->addWidget(plotPart);
   right->addWidget(peakTable_);
@@ -172,7 +184,11 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   for (auto* box : quantityBoxes_) connect(box, &QCheckBox::toggled, this, &HistoryViewer::showChoice);
   for (auto* box : directionBoxes_) connect(box, &QCheckBox::toggled, this, &HistoryViewer::showChoice);
   connect(plot_, &PlotView::readoutChanged, readout_, &QLabel::setText);
-  connect(pictureButton, &QPushButton::clicked, this, &HistoryViewer::askForPicture);
+  connect(pictureButton_, &QPushButton::clicked, this, &HistoryViewer::askForPicture);
+  connect(cancelExport_, &QPushButton::clicked, this, [this] {
+    if (export_) export_->cancel();
+  });
+  connect(&exportTimer_, &QTimer::timeout, this, &HistoryViewer::showExportProgress);
   connect(csvButton, &QPushButton::clicked, this, &HistoryViewer::askForCsv);
   connect(stopButton_, &QPushButton::clicked, this, &HistoryViewer::stopReading);
   connect(&progressTimer_, &QTimer::timeout, this, &HistoryViewer::showProgress);
@@ -185,6 +201,7 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
 }
 
 HistoryViewer::~HistoryViewer() {
+  export_.reset();
   if (!reading()) return;
   watched_->stop();
   reader_.join();
@@ -373,6 +390,43 @@ void HistoryViewer::fillPeakTable() {
   peakTable_->resizeColumnsToContents();
 }
 
+bool HistoryViewer::startPictureExport(const std::string& path) {
+  if (export_) return false;
+  const std::string name = isPlotFileName(path) ? path : path + ".png";
+  export_ = std::make_unique<PictureExport>(files_, name, plot_->scene(), plot_->size(), this,
+                                            [this](const ExportOutcome& outcome) { exportDone(outcome); });
+  pictureButton_->setEnabled(false);
+  status_->clear();
+  showExportProgress();
+  for (QWidget* part : std::initializer_list<QWidget*>{exportProgress_, exportText_, cancelExport_}) part->show();
+  exportTimer_.start(100);
+  return true;
+}
+
+void HistoryViewer::showExportProgress() {
+  if (!export_) return;
+  const int percent = export_->percent();
+  exportProgress_->setValue(percent);
+  exportText_->setText(QString::fromStdString("Exporting " + printableText(export_->path()) + ": ") +
+                       QString("%1 %").arg(percent));
+}
+
+void HistoryViewer::exportDone(const ExportOutcome& outcome) {
+  export_.reset();
+  exportTimer_.stop();
+  for (QWidget* part : std::initializer_list<QWidget*>{exportProgress_, exportText_, cancelExport_}) part->hide();
+  pictureButton_->setEnabled(true);
+  if (outcome.cancelled) {
+    status_->setText("Export cancelled: nothing written");
+  } else if (!outcome.problem.empty()) {
+    status_->clear();
+    problem_->setText(QString::fromStdString(outcome.problem));
+  } else {
+    status_->setText(QString::fromStdString("Written: " + printableText(outcome.written)));
+  }
+  status_->setToolTip(status_->text());
+}
+
 std::string HistoryViewer::exportPicture(const std::string& path) {
   const std::string name = isPlotFileName(path) ? path : path + ".png";
   writePictureFile(files_, name, plot_->size(), [&](QPainter& painter, const QRectF& frame) { plot_->paintPanels(painter, frame); });
@@ -413,7 +467,7 @@ void HistoryViewer::askForPicture() {
   // The ending of the kind chosen in the dialog, where the name has none of its own.
   const std::string ending = filter.startsWith("SVG") ? ".svg" : filter.startsWith("PDF") ? ".pdf" : ".png";
   const std::string name = path.toStdString();
-  tellExport([&] { return exportPicture(isPlotFileName(name) ? name : name + ending); });
+  startPictureExport(isPlotFileName(name) ? name : name + ending);
 }
 
 void HistoryViewer::askForCsv() {

@@ -241,13 +241,14 @@ std::vector<PeakLabel> peakLabels(const PlotPanel& panel, const PanelRange& rang
   }
   if (labels.empty() || area.width() < 2 || area.height() < 2) return labels;
 
-  // Each label, largest peak first, where it covers the fewest line pixels and, of such places,
-  // nearest its dot, among those inside the area that overlap no label placed before and no
-  // dot. A pixel covered weighs more than any distance.
+  // Each label, largest peak first, where the line pixels it covers and its distance from its
+  // dot cost least, among the places inside the area that overlap no label placed before and
+  // no dot. A pixel covered costs as much as three pixels further away: a label goes some way
+  // to keep off the lines, tied to its dot by a thin line, but not across the panel.
   const LineCover cover(panel, range, area);
   const QFontMetricsF metrics = plotMetrics();
   constexpr double kDotRoom = 5, kStep = 4;
-  const double kCoveredWeight = area.width() + area.height();
+  constexpr double kCoveredWeight = 3;
   for (PeakLabel& label : labels) {
     const QSizeF size(metrics.horizontalAdvance(label.text) + 2, metrics.height());
     double best = std::numeric_limits<double>::infinity();

@@ -52,7 +52,7 @@ inline constexpr std::size_t kAllPeaksLabelled = 10;
 inline constexpr std::size_t kLabelledPeaks = 5;
 // The labelled peaks within the range, largest first, each text naming its history. Each box
 // lies inside `area`, overlaps no other box and no peak's dot, and of such places takes the one
-// where the line pixels it covers plus its distance from its dot are least.
+// where the line pixels it covers (each weighing three) plus its distance from its dot are least.
 std::vector<PeakLabel> peakLabels(const PlotPanel& panel, const PanelRange& range, const QRectF& area);
 // "peaks: the 5 largest labelled" under the legend of a time panel that labels only some.
 std::optional<QString> peakNote(const PlotPanel& panel);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -131,6 +132,11 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   limitsExceeded_->hide();
   peakTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   peakTable_->verticalHeader()->hide();
+  // Room for some rows of peaks whatever the window's height.
+  constexpr int kPeakRowsShown = 4;
+  peakTable_->setMinimumHeight(peakTable_->horizontalHeader()->sizeHint().height() +
+                               kPeakRowsShown * peakTable_->verticalHeader()->defaultSectionSize() +
+                               2 * peakTable_->frameWidth() + peakTable_->horizontalScrollBar()->sizeHint().height());
   // Columns fitted to the first rows: measuring thousands would hold up the window.
   peakTable_->horizontalHeader()->setResizeContentsPrecision(100);
   auto* right = new QSplitter(Qt::Vertical);
@@ -156,22 +162,16 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   plotLayout->addWidget(status_);
   right->addWidget(plotPart);
   right->addWidget(peakTable_);
+  // A fifth of the height for the peaks, however tall the window.
   right->setStretchFactor(0, 4);
   right->setStretchFactor(1, 1);
+  right->setSizes({4000, 1000});
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(choices);
   layout->addWidget(right, 1);
 
   if (choice) {
-    const bool quantities[] = {choice->wantDisplacement, choice->wantVelocity, choice->wantAcceleration, choice->wantPhasePlane};
-    for (std::size_t q = 0; q < 4; ++q) quantityBoxes_[q]->setChecked(quantities[q]);
-    for (std::size_t d = 0; d < 3; ++d) directionBoxes_[d]->setChecked(choice->wantDirection[d]);
-    for (std::size_t row = 0; row < offeredNodes_.size(); ++row) {
-      const auto chosen = choice->selectedNodes.begin() + choice->selectedCount;
-      if (std::find(choice->selectedNodes.begin(), chosen, offeredNodes_[row]) != chosen) {
-        nodeList_->item(static_cast<int>(row))->setSelected(true);
-      }
-    }
+    setBoxes(*choice);
   } else {
     // What a run offers at first: the first node, displacement, the last direction.
     quantityBoxes_[0]->setChecked(true);
@@ -198,6 +198,17 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   resize(1280, 800);
   plot_->setFocus();
   showChoice();
+}
+
+void HistoryViewer::setBoxes(const RunParameters& choice) {
+  const bool quantities[] = {choice.wantDisplacement, choice.wantVelocity, choice.wantAcceleration, choice.wantPhasePlane};
+  for (std::size_t q = 0; q < 4; ++q) quantityBoxes_[q]->setChecked(quantities[q]);
+  for (std::size_t d = 0; d < 3; ++d) directionBoxes_[d]->setChecked(choice.wantDirection[d]);
+  const auto chosen = choice.selectedNodes.begin() + choice.selectedCount;
+  for (std::size_t row = 0; row < offeredNodes_.size(); ++row) {
+    nodeList_->item(static_cast<int>(row))
+        ->setSelected(std::find(choice.selectedNodes.begin(), chosen, offeredNodes_[row]) != chosen);
+  }
 }
 
 HistoryViewer::~HistoryViewer() {
@@ -251,8 +262,9 @@ void HistoryViewer::startReading() {
   if (follow_) return startFollowing();
   watched_ = std::make_unique<WatchedReading>(files_);
   readingProgress_ = std::make_unique<ReadingProgress>();
+  readChoice_ = choice();
   reader_ = std::thread([this, &watched = *watched_, &progress = *readingProgress_, directory = workDirectory_,
-                         description = description_, parameters = choice()] {
+                         description = description_, parameters = readChoice_] {
     ViewFigure view;
     try {
       view = readViewFigure(watched, directory, description, parameters, kViewerColumns, &progress);
@@ -297,14 +309,30 @@ void HistoryViewer::readingDone(ViewFigure view) {
   }
   if (watched_->stopped()) {
     problem_->setText("Reading stopped: the plot shows what was read before.");
+    // The boxes and the list say what the plot shows, not what was given up.
+    if (shownChoice_) {
+      const std::vector<QSignalBlocker> quiet = quietChoices();
+      setBoxes(*shownChoice_);
+    }
     return;
   }
   const double time0 = plot_->timeFrom(), time1 = plot_->timeTo();
   const bool zoomed = !plot_->figure().panels.empty();
   plot_->setFigure(std::move(view.figure), std::move(view.failures));
   if (zoomed) plot_->setTimeRange(time0, time1);
+  shownChoice_ = readChoice_;
+  // The values under the cursor were those of the picture before.
+  readout_->clear();
   problem_->clear();
   fillPeakTable();
+}
+
+std::vector<QSignalBlocker> HistoryViewer::quietChoices() {
+  std::vector<QSignalBlocker> quiet;
+  quiet.emplace_back(nodeList_);
+  for (auto* box : quantityBoxes_) quiet.emplace_back(box);
+  for (auto* box : directionBoxes_) quiet.emplace_back(box);
+  return quiet;
 }
 
 void HistoryViewer::startFollowing() {

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "extraction/run_parameters.h"
 #include "platform/file_system.h"
@@ -97,6 +99,10 @@ class HistoryViewer : public QWidget {
  private:
   void selectTypedNodes();
   RunParameters choice() const;
+  // Ticks the boxes and selects the nodes of `choice`.
+  void setBoxes(const RunParameters& choice);
+  // The boxes and the list, their signals held while the vector lives.
+  std::vector<QSignalBlocker> quietChoices();
   // Reads the chosen nodes' histories again on the reading thread, then redraws; a choice made
   // while a reading runs stops it and is read after it.
   void showChoice();
@@ -143,6 +149,9 @@ class HistoryViewer : public QWidget {
   std::unique_ptr<ReadingProgress> readingProgress_;
   std::thread reader_;
   bool choiceWaiting_ = false;
+  // The choice being read, and the one the plot shows.
+  RunParameters readChoice_;
+  std::optional<RunParameters> shownChoice_;
   const FollowSource* follow_;
   QLabel* followStatus_ = nullptr;
   QCheckBox* followEnd_ = nullptr;

@@ -129,8 +129,10 @@ TEST_F(HistoryViewerExport, RunsOffTheWindowsThreadWithItsProgress) {
   EXPECT_TRUE(viewer->exporting());
   EXPECT_FALSE(viewer->startPictureExport(work.file("other.png")));
   EXPECT_TRUE(viewer->cancelExportButton().isVisible());
-  QApplication::processEvents(QEventLoop::AllEvents, 200);
-  EXPECT_EQ(viewer->exportProgressText().text().toStdString(), "Exporting " + path + ": 90 %");
+  // Drawn, it waits to write: the share done says so at the next tick of the window's timer.
+  const QString drawn = QString::fromStdString("Exporting " + path + ": 90 %");
+  EXPECT_TRUE(waitFor([&] { return viewer->exportProgressText().text() == drawn; }))
+      << viewer->exportProgressText().text().toStdString();
   EXPECT_FALSE(std::filesystem::exists(path));
 
   files.open();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
 
 #include "outputs/peak_statistics.h"
@@ -28,6 +29,7 @@ constexpr std::size_t kBytesPerPathPoint = 14;
 // The pixels of a picture of the lines per unit of a file of paths: twice as sharp as the
 // picture of pixels of the same size.
 constexpr int kLineLayerScale = 2;
+constexpr double kMostLayerPixels = 32e6;
 
 constexpr double kLeftRoom = 78, kRightRoom = 16, kTopRoom = 26, kBottomRoom = 40;
 
@@ -145,15 +147,16 @@ namespace {
 class LineCover {
  public:
   LineCover(const PlotPanel& panel, const PanelRange& range, const QRectF& area)
-      : width_(std::max(1, static_cast<int>(std::ceil(area.width())))),
-        height_(std::max(1, static_cast<int>(std::ceil(area.height())))),
+      : scale_(std::min(1.0, std::sqrt(kMostPixels / std::max(1.0, area.width() * area.height())))),
+        width_(std::max(1, static_cast<int>(std::ceil(area.width() * scale_)))),
+        height_(std::max(1, static_cast<int>(std::ceil(area.height() * scale_)))),
         origin_(area.topLeft()),
         sums_(static_cast<std::size_t>(width_ + 1) * static_cast<std::size_t>(height_ + 1), 0) {
     QImage lines(width_, height_, QImage::Format_ARGB32_Premultiplied);
     lines.fill(Qt::transparent);
     {
       QPainter painter(&lines);
-      drawLines(painter, QRectF(QPointF(0, 0), area.size()), panel, range);
+      drawLines(painter, QRectF(QPointF(0, 0), area.size() * scale_), panel, range);
     }
     for (int row = 0; row < height_; ++row) {
       const auto* pixels = reinterpret_cast<const QRgb*>(lines.constScanLine(row));
@@ -165,14 +168,14 @@ class LineCover {
     }
   }
 
-  // The covered pixels inside `box` (in the panel's coordinates).
+  // The covered pixels inside `box` (in the panel's coordinates), counted at the cover's scale.
   double covered(const QRectF& box) const {
     // Every pixel the box touches.
     const auto clampTo = [](double v, int most) { return std::clamp(static_cast<int>(v), 0, most); };
-    const int left = clampTo(std::floor(box.left() - origin_.x()), width_);
-    const int right = clampTo(std::ceil(box.right() - origin_.x()), width_);
-    const int top = clampTo(std::floor(box.top() - origin_.y()), height_);
-    const int bottom = clampTo(std::ceil(box.bottom() - origin_.y()), height_);
+    const int left = clampTo(std::floor((box.left() - origin_.x()) * scale_), width_);
+    const int right = clampTo(std::ceil((box.right() - origin_.x()) * scale_), width_);
+    const int top = clampTo(std::floor((box.top() - origin_.y()) * scale_), height_);
+    const int bottom = clampTo(std::ceil((box.bottom() - origin_.y()) * scale_), height_);
     return static_cast<double>(sum(bottom, right)) - sum(top, right) - sum(bottom, left) + sum(top, left);
   }
 
@@ -184,6 +187,9 @@ class LineCover {
     return sums_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_ + 1) + static_cast<std::size_t>(column)];
   }
 
+  // A picture of many millions of pixels is looked at coarser: placing labels needs no more.
+  static constexpr double kMostPixels = 4e6;
+  double scale_;
   int width_, height_;
   QPointF origin_;
   std::vector<std::uint32_t> sums_;
@@ -411,8 +417,13 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
   const bool paths = painter.paintEngine() == nullptr || painter.paintEngine()->type() != QPaintEngine::Raster;
   if (paths && !vectorLines && linePathBytes(panel, range, area.width()) > kMostLinePathBytes) {
     const QSize size(static_cast<int>(std::ceil(area.width())), static_cast<int>(std::ceil(area.height())));
-    QImage layer(size * kLineLayerScale, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(kLineLayerScale);
+    // Twice as sharp as the picture, but never beyond kMostLayerPixels: a picture of 20000 x
+    // 20000 points gets a coarser layer rather than gigabytes.
+    const double scale = std::min(static_cast<double>(kLineLayerScale),
+                                  std::sqrt(kMostLayerPixels / (static_cast<double>(size.width()) * size.height())));
+    QImage layer((QSizeF(size) * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) throw std::bad_alloc();
+    layer.setDevicePixelRatio(scale);
     layer.fill(Qt::transparent);
     {
       QPainter layerPainter(&layer);

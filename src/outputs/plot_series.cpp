@@ -1,8 +1,6 @@
 #include "outputs/plot_series.h"
 
 #include <algorithm>
-#include <cmath>
-#include <span>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,7 +8,7 @@
 #include "extraction/extraction_plan.h"
 #include "extraction/run_pass.h"
 #include "input/results_files.h"
-#include "outputs/path_simplification.h"
+#include "outputs/phase_plane_line.h"
 #include "text/direction_text.h"
 #include "text/float_bits.h"
 #include "text/number_text.h"
@@ -110,71 +108,6 @@ class LineReducer {
   std::size_t column_ = 0;
   std::uint64_t step_ = 0;
   std::optional<Point> low_, high_, notFinite_;
-};
-
-// One line of the phase plane: a path that turns back on itself has no time axis to thin
-// along, so it keeps every step whose values are finite. A line longer than its share of
-// memory is thinned to what shows in a picture `pixels` wide (and no taller), dropping a point
-// only within half a pixel of the kept path: the points come in runs, each thinned once at the
-// scale of the values so far (whose pixels can only grow), the last when the line is taken, at
-// the scale of all its values. Kept points are not thinned again, so the half pixel holds.
-class PhasePlaneLine {
- public:
-  PhasePlaneLine(std::size_t mostPoints, std::size_t pixels) : mostPoints_(mostPoints), pixels_(pixels) {}
-
-  void add(float x, float y) {
-    if (!isFiniteValue(x) || !isFiniteValue(y)) {
-      ++line_.notFinite;
-      return;
-    }
-    x0_ = std::min<double>(x0_, x), x1_ = std::max<double>(x1_, x);
-    y0_ = std::min<double>(y0_, y), y1_ = std::max<double>(y1_, y);
-    line_.x.push_back(x);
-    line_.y.push_back(y);
-    if (line_.x.size() <= mostPoints_) return;
-    thinFrom(line_, thinned_.value_or(0), kTolerance);
-    // A path of noise shows nearly every point: it is thinned more, so that memory stays
-    // bounded whatever the values.
-    for (double tolerance = 2 * kTolerance; line_.x.size() > mostPoints_ / 2; tolerance *= 2) thinFrom(line_, 0, tolerance);
-    thinned_ = line_.x.size();
-  }
-
-  PlotLine line(std::string label) const {
-    PlotLine line = line_;
-    if (thinned_) thinFrom(line, *thinned_, kTolerance);
-    line.label = std::move(label);
-    return line;
-  }
-  PlotLine take(std::string label) {
-    if (thinned_) thinFrom(line_, *thinned_, kTolerance);
-    line_.label = std::move(label);
-    return std::move(line_);
-  }
-
- private:
-  static constexpr double kTolerance = 0.5;
-
-  // Thins the points from `first` on, the one before them kept as it is.
-  void thinFrom(PlotLine& line, std::size_t first, double tolerance) const {
-    const std::size_t anchor = first > 0 ? first - 1 : 0;
-    if (line.x.size() - anchor <= 2) return;
-    const auto pixelsOver = [&](double v0, double v1) { return v1 > v0 ? static_cast<double>(pixels_) / (v1 - v0) : 1.0; };
-    const std::span<const float> x(line.x.data() + anchor, line.x.size() - anchor);
-    const std::span<const float> y(line.y.data() + anchor, line.y.size() - anchor);
-    const auto kept = simplifyPath(x, y, {pixelsOver(x0_, x1_), pixelsOver(y0_, y1_)}, tolerance);
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-      line.x[anchor + k] = line.x[anchor + kept[k]];
-      line.y[anchor + k] = line.y[anchor + kept[k]];
-    }
-    line.x.resize(anchor + kept.size());
-    line.y.resize(anchor + kept.size());
-  }
-
-  std::size_t mostPoints_, pixels_;
-  PlotLine line_;
-  double x0_ = INFINITY, x1_ = -INFINITY, y0_ = INFINITY, y1_ = -INFINITY;
-  // The points before this are thinned already; none while the line was never too long.
-  std::optional<std::size_t> thinned_;
 };
 
 // The panels of a plan in the order they are drawn.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -25,6 +26,9 @@
 #include "outputs/plot_series.h"
 #include "text/number_text.h"
 #include "view/peak_table_model.h"
+#include "platform/posix/posix_file_system.h"
+#include "view/picture_export.h"
+#include "view/picture_file.h"
 #include "view/plot_view.h"
 
 namespace {
@@ -258,5 +262,38 @@ int main(int argc, char** argv) {
               " gaps over a tenth of a second)\n");
   std::printf("longest busy block, before / now: %.1f; by the clock: %.1f\n", before.busyMs / now.busyMs,
               before.longestMs / now.longestMs);
+
+  // Export of the view as SVG and PDF: on the window's thread, as before, against on a thread of
+  // its own (as it is), the window's event loop watched all along.
+  std::printf("\n%-30s %8s %12s %12s %8s %10s\n", "export of the view", "format", "busy ms", "wall ms", "> 0.1 s",
+              "export ms");
+  const std::string folder = std::filesystem::temp_directory_path() / "viewer_latency_bench";
+  std::filesystem::create_directories(folder);
+  qtv::PosixFileSystem files;
+  qtv::PlotView plot;
+  plot.resize(1400, 700);
+  plot.setFigure(qtv::PlotFigure(figure));
+  for (const char* format : {"svg", "pdf"}) {
+    const std::string path = folder + "/view." + format;
+    for (const bool beside : {false, true}) {
+      QElapsedTimer clock;
+      LatencyProbe probe;
+      QApplication::processEvents();
+      clock.start();
+      if (beside) {
+        bool done = false;
+        qtv::PictureExport exporting(files, path, plot.scene(), plot.size(), &plot, [&](const qtv::ExportOutcome&) { done = true; });
+        while (!done) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      } else {
+        qtv::writePictureFile(files, path, plot.size(), [&](QPainter& painter, const QRectF& frame) { plot.paintPanels(painter, frame); });
+      }
+      const double exportMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      QApplication::processEvents();
+      std::printf("%-30s %8s %12.1f %12.1f %8d %10.0f\n", beside ? "on a thread of its own" : "on the window's thread", format,
+                  static_cast<double>(probe.longestBusy) / 1e6, static_cast<double>(probe.longest) / 1e6, probe.overTenth,
+                  exportMs);
+    }
+  }
+  std::filesystem::remove_all(folder);
   return 0;
 }

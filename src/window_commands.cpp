@@ -22,6 +22,7 @@ Subcommand addPlotCommand(CLI::App& app) {
     ExtractOptions selection;
     std::string file;
     std::string size = "1600x900";
+    bool vectorLines = false;
   };
   auto options = std::make_shared<Options>();
   options->selection.use = ChoiceUse::Plot;
@@ -31,6 +32,9 @@ Subcommand addPlotCommand(CLI::App& app) {
   addSelectionOptions(*command, options->selection);
   command->add_option("-o,--output", options->file, "FILE.png, FILE.svg or FILE.pdf")->required();
   command->add_option("--size", options->size, "WIDTHxHEIGHT in pixels (points for PDF)")->capture_default_str();
+  command->add_flag("--vector-lines", options->vectorLines,
+                    "in SVG and PDF, draw every line as a path, however large the file (by default lines\n"
+                    "that would make it large are drawn as one embedded image under the vector axes)");
   command->footer(
       "One panel per quantity, a line per node and direction, each line's peak marked with its value;\n"
       "p draws the phase plane (velocity against displacement).\n"
@@ -44,7 +48,7 @@ Subcommand addPlotCommand(CLI::App& app) {
             writePlotFile(machine.files,
                           collectPlotFigure(options->selection, machine.notices, machine.files, machine.errors,
                                             static_cast<std::size_t>(width)),
-                          options->file, width, height);
+                          options->file, width, height, options->vectorLines);
             return 0;
           }};
 }
@@ -83,14 +87,14 @@ Subcommand addViewCommand(CLI::App& app) {
             ExtractOptions selection = options->selection;
             selection.resultsGrowing = options->follow;
             const QuantityLimits limits = options->limits.empty() ? QuantityLimits{} : parseLimits(options->limits);
+            const auto stall = options->stall ? std::optional(parseStallSeconds(*options->stall)) : std::nullopt;
             ViewStart start = viewStart(selection, machine.notices, machine.files, machine.errors);
             if (!options->follow) {
               return runViewer(machine.argc, machine.argv, selection.workDirectory, std::move(start.description),
                                start.choice, machine.files, machine.errors);
             }
             const auto notifier = machine.notifierOf(selection.workDirectory);
-            const FollowSource source{*notifier, machine.secondsSinceStart, limits,
-                                      options->stall ? std::optional(parseStallSeconds(*options->stall)) : std::nullopt};
+            const FollowSource source{*notifier, machine.secondsSinceStart, limits, stall};
             return runViewer(machine.argc, machine.argv, selection.workDirectory, std::move(start.description),
                              start.choice, machine.files, machine.errors, &source);
           }};

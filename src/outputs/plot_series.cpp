@@ -8,6 +8,7 @@
 #include "extraction/extraction_plan.h"
 #include "extraction/run_pass.h"
 #include "input/results_files.h"
+#include "outputs/phase_plane_line.h"
 #include "text/direction_text.h"
 #include "text/float_bits.h"
 #include "text/number_text.h"
@@ -15,46 +16,48 @@
 namespace qtv {
 namespace {
 
-constexpr std::size_t kBytesPerColumn = 16;  // two points of two floats
+constexpr std::size_t kBytesPerPoint = 8;  // two floats
+constexpr std::size_t kBytesPerColumn = 2 * kBytesPerPoint;
 constexpr std::size_t kMinColumns = 16;
 
 }  // namespace
 
-// Which column a step's time falls in.
+// Which column a step's time falls in, and how many points a phase plane's line may hold.
 class PlotSeries::Columns {
  public:
-  Columns(double x0, double x1, std::size_t count)
-      : x0_(x0), scale_(x1 > x0 ? static_cast<double>(count) / (x1 - x0) : 0), last_(count - 1) {}
+  Columns(double x0, double x1, std::size_t count, std::size_t lines)
+      : x0_(x0),
+        scale_(x1 > x0 ? static_cast<double>(count) / (x1 - x0) : 0),
+        last_(count - 1),
+        phasePoints_(std::max(2 * count, kPlotSeriesBytes / (kBytesPerPoint * std::max<std::size_t>(lines, 1)))) {}
   std::size_t of(float time) const {
     const double at = (static_cast<double>(time) - x0_) * scale_;
     return at > 0 ? std::min(static_cast<std::size_t>(at), last_) : 0;
   }
+  std::size_t count() const { return last_ + 1; }
+  std::size_t phasePoints() const { return phasePoints_; }
 
  private:
   double x0_, scale_;
   std::size_t last_;
+  std::size_t phasePoints_;
 };
 
 namespace {
 
-// One line being reduced, column after column.
+// One line of a time panel being reduced, column after column.
 class LineReducer {
  public:
-  explicit LineReducer(bool phasePlane) : phasePlane_(phasePlane) {}
-
   void add(std::size_t column, float x, float y) {
     if (column != column_ || step_ == 0) {
       flush();
       column_ = column;
     }
     const Point point{x, y, step_++};
-    if (!phasePlane_) line_.statistics.add(x, y);
+    line_.statistics.add(x, y);
     if (!isFiniteValue(x) || !isFiniteValue(y)) {
       ++line_.notFinite;
       if (!notFinite_) notFinite_ = point;
-    } else if (phasePlane_) {
-      if (!low_) low_ = point;  // the first
-      high_ = point;            // the last
     } else {
       if (!low_ || y < low_->y) low_ = point;
       if (!high_ || y > high_->y) high_ = point;
@@ -101,7 +104,6 @@ class LineReducer {
     }
   }
 
-  bool phasePlane_;
   PlotLine line_;
   std::size_t column_ = 0;
   std::uint64_t step_ = 0;
@@ -130,18 +132,22 @@ class PlotSeries::NodeLines final : public NodeOutput {
       if (!plan.wants(panel.quantity)) continue;
       panels_.push_back(panel.quantity);
       for (std::size_t d = 0; d < plan.directions.size(); ++d) {
-        lines_.emplace_back(panel.quantity == Quantity::PhasePlane);
+        if (panel.quantity == Quantity::PhasePlane) {
+          phaseLines_.emplace_back(columns.phasePoints(), columns.count());
+        } else {
+          lines_.emplace_back();
+        }
       }
     }
   }
 
   void takeStep(const NodeStep& step) override {
     const std::size_t column = columns_.of(step.stepTime);
-    std::size_t line = 0;
+    std::size_t line = 0, phaseLine = 0;
     for (const Quantity quantity : panels_) {
       for (const std::size_t d : plan_.directions) {
         if (quantity == Quantity::PhasePlane) {
-          lines_[line++].add(column, step.displacement(d), step.velocity(d));
+          phaseLines_[phaseLine++].add(step.displacement(d), step.velocity(d));
         } else {
           lines_[line++].add(column, step.stepTime, step.value(quantity, d));
         }
@@ -157,9 +163,9 @@ class PlotSeries::NodeLines final : public NodeOutput {
     for (std::size_t d = 0; d < plan_.directions.size(); ++d) {
       const std::size_t direction = plan_.directions[d];
       std::string label = "node " + integerText(node_) + ' ' + directionLetter(static_cast<int>(direction) + 1);
-      LineReducer& reducer = lines_[first + d];
-      PlotLine& line =
-          panel.lines.emplace_back(moveOut ? reducer.take(std::move(label)) : reducer.line(std::move(label)));
+      const auto lineOf = [&](auto& reducer) { return moveOut ? reducer.take(std::move(label)) : reducer.line(std::move(label)); };
+      PlotLine& line = panel.lines.emplace_back(quantity == Quantity::PhasePlane ? lineOf(phaseLines_[d])
+                                                                                 : lineOf(lines_[first + d]));
       for (std::size_t q = 0; q < 3; ++q) {
         if (kLimitedQuantities[q] == quantity) line.limit = limits_[q];
       }
@@ -174,7 +180,8 @@ class PlotSeries::NodeLines final : public NodeOutput {
   const ExtractionPlan& plan_;
   const Columns& columns_;
   std::vector<Quantity> panels_;
-  std::vector<LineReducer> lines_;  // panel after panel, direction after direction
+  std::vector<LineReducer> lines_;  // of the time panels, panel after panel, direction after direction
+  std::vector<PhasePlaneLine> phaseLines_;  // direction after direction
   QuantityLimits limits_;
   LimitCheck limitCheck_;
 };
@@ -204,7 +211,8 @@ std::size_t plotColumns(std::size_t wanted, std::size_t lines) {
 PlotSeries::PlotSeries(const ExtractionPlan& plan, double time0, double time1, std::size_t columns,
                        const QuantityLimits& limits)
     : plan_(plan),
-      columns_(std::make_unique<Columns>(time0, time1, plotColumns(columns, plan.nodes.size() * plan.historiesPerNode()))),
+      columns_(std::make_unique<Columns>(time0, time1, plotColumns(columns, plan.nodes.size() * plan.historiesPerNode()),
+                                         plan.nodes.size() * plan.historiesPerNode())),
       limits_(limits) {
   for (const std::int32_t node : plan_.nodes) nodes_.push_back(std::make_unique<NodeLines>(node, plan_, *columns_, limits_));
 }

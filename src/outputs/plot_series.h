@@ -3,9 +3,11 @@
 // follows the picture, not the number of steps: the window's time is cut into columns, and of
 // each column a line keeps its lowest and its highest point (in step order, with their own
 // times), so a polyline through them covers the pixels the whole line covers when a column is
-// no wider than a pixel. A column of one or two steps keeps them all. The phase plane keeps the
-// first and the last point of each column. Of the values that are not finite each column keeps
-// the first (the painter marks where they lie) and the line counts them all.
+// no wider than a pixel. A column of one or two steps keeps them all. Of the values that are not
+// finite each column keeps the first (the painter marks where they lie) and the line counts
+// them all. The phase plane, which has no time axis to cut, keeps every step whose values are
+// finite; only a line longer than its share of memory (at least two points a column) is thinned,
+// dropping a point only within half a pixel of the kept path.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -109,6 +109,28 @@ TEST_F(PlotSeriesTest, FewColumnsKeepEachColumnsExtremesAndTheFiguresOfEveryStep
   EXPECT_EQ(y.statistics.minimum(), -1.0f);
 }
 
+// The phase plane has no time to cut into columns: with 50 columns it keeps every step whose
+// values are finite, in step order, and counts the others.
+TEST_F(PlotSeriesTest, ThePhasePlaneKeepsEveryStep) {
+  parameters.wantDisplacement = false;
+  parameters.wantPhasePlane = true;
+  const PlotFigure figure = read(50);
+  ASSERT_EQ(figure.panels.size(), 1u);
+  EXPECT_FALSE(figure.panels[0].xIsTime);
+  const PlotLine& x = figure.panels[0].lines.at(0);
+  const PlotLine& y = figure.panels[0].lines.at(1);
+  ASSERT_EQ(x.x.size(), static_cast<std::size_t>(kSteps));
+  ASSERT_EQ(x.y.size(), static_cast<std::size_t>(kSteps));
+  for (std::int64_t s = 0; s < kSteps; ++s) {
+    EXPECT_EQ(x.x[static_cast<std::size_t>(s)], value(1, 2, s, 0)) << s;
+    EXPECT_EQ(x.y[static_cast<std::size_t>(s)], value(1, 2, s, 2)) << s;
+  }
+  EXPECT_EQ(x.notFinite, 0u);
+  ASSERT_EQ(y.x.size(), static_cast<std::size_t>(kSteps - 10));
+  EXPECT_EQ(y.x[10], value(1, 2, 20, 1));
+  EXPECT_EQ(y.notFinite, 10u);
+}
+
 // The columns follow the picture until the lines would take more than their share of memory.
 TEST(PlotColumns, FollowThePictureWithinTheMemoryOfTheLines) {
   EXPECT_EQ(plotColumns(1600, 30), 1600u);

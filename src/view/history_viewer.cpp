@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -65,7 +66,11 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
       progressText_(new QLabel),
       stopButton_(new QPushButton("Stop (Esc)")),
       peakTable_(new QTableView),
-      follow_(follow) {
+      follow_(follow),
+      pictureButton_(new QPushButton("Export view...")),
+      exportProgress_(new QProgressBar),
+      exportText_(new QLabel),
+      cancelExport_(new QPushButton("Cancel export")) {
   setWindowTitle(QString::fromStdString("QTV view: " + workDirectory_));
   for (std::int32_t node = 1; node <= description_.nodeCount; ++node) {
     if (!description_.hasFreeDof(node)) continue;
@@ -92,9 +97,8 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
     directions->addWidget(directionBoxes_[d]);
   }
   choices->addLayout(directions);
-  auto* pictureButton = new QPushButton("Export view...");
   auto* csvButton = new QPushButton("Export lines as CSV...");
-  choices->addWidget(pictureButton);
+  choices->addWidget(pictureButton_);
   choices->addWidget(csvButton);
 
   problem_->setStyleSheet("color: #b00000");
@@ -128,6 +132,11 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   limitsExceeded_->hide();
   peakTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   peakTable_->verticalHeader()->hide();
+  // Room for some rows of peaks whatever the window's height.
+  constexpr int kPeakRowsShown = 4;
+  peakTable_->setMinimumHeight(peakTable_->horizontalHeader()->sizeHint().height() +
+                               kPeakRowsShown * peakTable_->verticalHeader()->defaultSectionSize() +
+                               2 * peakTable_->frameWidth() + peakTable_->horizontalScrollBar()->sizeHint().height());
   // Columns fitted to the first rows: measuring thousands would hold up the window.
   peakTable_->horizontalHeader()->setResizeContentsPrecision(100);
   auto* right = new QSplitter(Qt::Vertical);
@@ -141,25 +150,28 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   plotLayout->addWidget(plot_, 1);
   plotLayout->addWidget(readout_);
   plotLayout->addWidget(gestureHint_);
+  auto* exportRow = new QHBoxLayout;
+  exportProgress_->setRange(0, 100);
+  exportProgress_->setMaximumWidth(160);
+  keepToOneLine(exportText_);
+  exportRow->addWidget(exportProgress_);
+  exportRow->addWidget(exportText_, 1);
+  exportRow->addWidget(cancelExport_);
+  for (QWidget* part : std::initializer_list<QWidget*>{exportProgress_, exportText_, cancelExport_}) part->hide();
+  plotLayout->addLayout(exportRow);
   plotLayout->addWidget(status_);
   right->addWidget(plotPart);
   right->addWidget(peakTable_);
+  // A fifth of the height for the peaks, however tall the window.
   right->setStretchFactor(0, 4);
   right->setStretchFactor(1, 1);
+  right->setSizes({4000, 1000});
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(choices);
   layout->addWidget(right, 1);
 
   if (choice) {
-    const bool quantities[] = {choice->wantDisplacement, choice->wantVelocity, choice->wantAcceleration, choice->wantPhasePlane};
-    for (std::size_t q = 0; q < 4; ++q) quantityBoxes_[q]->setChecked(quantities[q]);
-    for (std::size_t d = 0; d < 3; ++d) directionBoxes_[d]->setChecked(choice->wantDirection[d]);
-    for (std::size_t row = 0; row < offeredNodes_.size(); ++row) {
-      const auto chosen = choice->selectedNodes.begin() + choice->selectedCount;
-      if (std::find(choice->selectedNodes.begin(), chosen, offeredNodes_[row]) != chosen) {
-        nodeList_->item(static_cast<int>(row))->setSelected(true);
-      }
-    }
+    setBoxes(*choice);
   } else {
     // What a run offers at first: the first node, displacement, the last direction.
     quantityBoxes_[0]->setChecked(true);
@@ -172,7 +184,11 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   for (auto* box : quantityBoxes_) connect(box, &QCheckBox::toggled, this, &HistoryViewer::showChoice);
   for (auto* box : directionBoxes_) connect(box, &QCheckBox::toggled, this, &HistoryViewer::showChoice);
   connect(plot_, &PlotView::readoutChanged, readout_, &QLabel::setText);
-  connect(pictureButton, &QPushButton::clicked, this, &HistoryViewer::askForPicture);
+  connect(pictureButton_, &QPushButton::clicked, this, &HistoryViewer::askForPicture);
+  connect(cancelExport_, &QPushButton::clicked, this, [this] {
+    if (export_) export_->cancel();
+  });
+  connect(&exportTimer_, &QTimer::timeout, this, &HistoryViewer::showExportProgress);
   connect(csvButton, &QPushButton::clicked, this, &HistoryViewer::askForCsv);
   connect(stopButton_, &QPushButton::clicked, this, &HistoryViewer::stopReading);
   connect(&progressTimer_, &QTimer::timeout, this, &HistoryViewer::showProgress);
@@ -184,7 +200,19 @@ HistoryViewer::HistoryViewer(FileSystem& files, std::string workDirectory, Analy
   showChoice();
 }
 
+void HistoryViewer::setBoxes(const RunParameters& choice) {
+  const bool quantities[] = {choice.wantDisplacement, choice.wantVelocity, choice.wantAcceleration, choice.wantPhasePlane};
+  for (std::size_t q = 0; q < 4; ++q) quantityBoxes_[q]->setChecked(quantities[q]);
+  for (std::size_t d = 0; d < 3; ++d) directionBoxes_[d]->setChecked(choice.wantDirection[d]);
+  const auto chosen = choice.selectedNodes.begin() + choice.selectedCount;
+  for (std::size_t row = 0; row < offeredNodes_.size(); ++row) {
+    nodeList_->item(static_cast<int>(row))
+        ->setSelected(std::find(choice.selectedNodes.begin(), chosen, offeredNodes_[row]) != chosen);
+  }
+}
+
 HistoryViewer::~HistoryViewer() {
+  export_.reset();
   if (!reading()) return;
   watched_->stop();
   reader_.join();
@@ -234,8 +262,9 @@ void HistoryViewer::startReading() {
   if (follow_) return startFollowing();
   watched_ = std::make_unique<WatchedReading>(files_);
   readingProgress_ = std::make_unique<ReadingProgress>();
+  readChoice_ = choice();
   reader_ = std::thread([this, &watched = *watched_, &progress = *readingProgress_, directory = workDirectory_,
-                         description = description_, parameters = choice()] {
+                         description = description_, parameters = readChoice_] {
     ViewFigure view;
     try {
       view = readViewFigure(watched, directory, description, parameters, kViewerColumns, &progress);
@@ -280,14 +309,30 @@ void HistoryViewer::readingDone(ViewFigure view) {
   }
   if (watched_->stopped()) {
     problem_->setText("Reading stopped: the plot shows what was read before.");
+    // The boxes and the list say what the plot shows, not what was given up.
+    if (shownChoice_) {
+      const std::vector<QSignalBlocker> quiet = quietChoices();
+      setBoxes(*shownChoice_);
+    }
     return;
   }
   const double time0 = plot_->timeFrom(), time1 = plot_->timeTo();
   const bool zoomed = !plot_->figure().panels.empty();
   plot_->setFigure(std::move(view.figure), std::move(view.failures));
   if (zoomed) plot_->setTimeRange(time0, time1);
+  shownChoice_ = readChoice_;
+  // The values under the cursor were those of the picture before.
+  readout_->clear();
   problem_->clear();
   fillPeakTable();
+}
+
+std::vector<QSignalBlocker> HistoryViewer::quietChoices() {
+  std::vector<QSignalBlocker> quiet;
+  quiet.emplace_back(nodeList_);
+  for (auto* box : quantityBoxes_) quiet.emplace_back(box);
+  for (auto* box : directionBoxes_) quiet.emplace_back(box);
+  return quiet;
 }
 
 void HistoryViewer::startFollowing() {
@@ -373,6 +418,43 @@ void HistoryViewer::fillPeakTable() {
   peakTable_->resizeColumnsToContents();
 }
 
+bool HistoryViewer::startPictureExport(const std::string& path) {
+  if (export_) return false;
+  const std::string name = isPlotFileName(path) ? path : path + ".png";
+  export_ = std::make_unique<PictureExport>(files_, name, plot_->scene(), plot_->size(), this,
+                                            [this](const ExportOutcome& outcome) { exportDone(outcome); });
+  pictureButton_->setEnabled(false);
+  status_->clear();
+  showExportProgress();
+  for (QWidget* part : std::initializer_list<QWidget*>{exportProgress_, exportText_, cancelExport_}) part->show();
+  exportTimer_.start(100);
+  return true;
+}
+
+void HistoryViewer::showExportProgress() {
+  if (!export_) return;
+  const int percent = export_->percent();
+  exportProgress_->setValue(percent);
+  exportText_->setText(QString::fromStdString("Exporting " + printableText(export_->path()) + ": ") +
+                       QString("%1 %").arg(percent));
+}
+
+void HistoryViewer::exportDone(const ExportOutcome& outcome) {
+  export_.reset();
+  exportTimer_.stop();
+  for (QWidget* part : std::initializer_list<QWidget*>{exportProgress_, exportText_, cancelExport_}) part->hide();
+  pictureButton_->setEnabled(true);
+  if (outcome.cancelled) {
+    status_->setText("Export cancelled: nothing written");
+  } else if (!outcome.problem.empty()) {
+    status_->clear();
+    problem_->setText(QString::fromStdString(outcome.problem));
+  } else {
+    status_->setText(QString::fromStdString("Written: " + printableText(outcome.written)));
+  }
+  status_->setToolTip(status_->text());
+}
+
 std::string HistoryViewer::exportPicture(const std::string& path) {
   const std::string name = isPlotFileName(path) ? path : path + ".png";
   writePictureFile(files_, name, plot_->size(), [&](QPainter& painter, const QRectF& frame) { plot_->paintPanels(painter, frame); });
@@ -413,7 +495,7 @@ void HistoryViewer::askForPicture() {
   // The ending of the kind chosen in the dialog, where the name has none of its own.
   const std::string ending = filter.startsWith("SVG") ? ".svg" : filter.startsWith("PDF") ? ".pdf" : ".png";
   const std::string name = path.toStdString();
-  tellExport([&] { return exportPicture(isPlotFileName(name) ? name : name + ending); });
+  startPictureExport(isPlotFileName(name) ? name : name + ending);
 }
 
 void HistoryViewer::askForCsv() {

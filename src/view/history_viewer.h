@@ -3,7 +3,8 @@
 // results files of a work directory, before any extraction. Nodes are chosen in a list of the
 // nodes the dialog offers, or by typing their numbers and ranges; quantities and directions
 // are toggled; the plot zooms and pans; a table lists the peaks of the lines shown; the view
-// exports to PNG, SVG or PDF and its lines to CSV. The results are read on a thread of their
+// exports to PNG, SVG or PDF (on a thread of its own, with its progress and a cancel) and its
+// lines to CSV. The results are read on a thread of their
 // own, with the share read shown in percent and a button (or Escape) that stops it; the plot
 // is drawn on a thread of its own too, so the window answers all along. Following a run, the
 // plot grows as the solver writes the steps, over the whole window from the start, with a
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,12 +26,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "extraction/run_parameters.h"
 #include "platform/file_system.h"
 #include "input/analysis_description.h"
 #include "view/followed_figure.h"
 #include "view/peak_table_model.h"
+#include "view/picture_export.h"
 #include "view/plot_view.h"
 #include "view/reading_progress.h"
 #include "view/view_figure.h"
@@ -76,6 +80,13 @@ class HistoryViewer : public QWidget {
   // without one of these endings), put in place as writePictureFile does. Returns the name
   // written; throws FatalError naming the file.
   std::string exportPicture(const std::string& path);
+  // The same on a thread of its own, the window answering all along: under the plot the share
+  // done and a button that cancels it (nothing is written then); the window tells where it
+  // wrote or why it could not. One export at a time: false, starting nothing, while one runs.
+  bool startPictureExport(const std::string& path);
+  bool exporting() const { return export_ != nullptr; }
+  QPushButton& cancelExportButton() { return *cancelExport_; }
+  QLabel& exportProgressText() { return *exportText_; }
   // The lines of the time panels over the time range shown: a header "time,<line>,..." and one
   // row per step, numbers in their shortest text, into `path` (".csv" added when it does not
   // end so); put in place as writeWholeFile does. Returns the name written; throws FatalError
@@ -88,6 +99,10 @@ class HistoryViewer : public QWidget {
  private:
   void selectTypedNodes();
   RunParameters choice() const;
+  // Ticks the boxes and selects the nodes of `choice`.
+  void setBoxes(const RunParameters& choice);
+  // The boxes and the list, their signals held while the vector lives.
+  std::vector<QSignalBlocker> quietChoices();
   // Reads the chosen nodes' histories again on the reading thread, then redraws; a choice made
   // while a reading runs stops it and is read after it.
   void showChoice();
@@ -105,6 +120,8 @@ class HistoryViewer : public QWidget {
   void askForCsv();
   // Runs an export; tells where it wrote, or why it could not.
   void tellExport(const std::function<std::string()>& write);
+  void showExportProgress();
+  void exportDone(const ExportOutcome& outcome);
 
   FileSystem& files_;
   std::string workDirectory_;
@@ -132,11 +149,20 @@ class HistoryViewer : public QWidget {
   std::unique_ptr<ReadingProgress> readingProgress_;
   std::thread reader_;
   bool choiceWaiting_ = false;
+  // The choice being read, and the one the plot shows.
+  RunParameters readChoice_;
+  std::optional<RunParameters> shownChoice_;
   const FollowSource* follow_;
   QLabel* followStatus_ = nullptr;
   QCheckBox* followEnd_ = nullptr;
   QLabel* limitsExceeded_ = nullptr;
   float timeReached_ = 0;
+  QPushButton* pictureButton_;
+  QProgressBar* exportProgress_;
+  QLabel* exportText_;
+  QPushButton* cancelExport_;
+  QTimer exportTimer_;
+  std::unique_ptr<PictureExport> export_;
   // The newest frame not shown yet: a newer one replaces it, so frames never pile up.
   std::mutex frameMutex_;
   std::optional<FollowFrame> pendingFrame_;

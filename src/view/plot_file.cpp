@@ -77,6 +77,8 @@ QByteArray pictureBytes(const std::string& path, QSize size, const std::function
       QSvgGenerator generator;
       generator.setOutputDevice(&buffer);
       generator.setSize(size);
+      // A user unit a CSS pixel: a browser shows the picture at the size it was drawn.
+      generator.setResolution(96);
       generator.setViewBox(frame);
       QPainter painter(&generator);
       draw(painter, frame);
@@ -108,10 +110,11 @@ void writePictureFile(FileSystem& files, const std::string& path, QSize size,
   writeWholeFile(files, path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-void writePlotFile(FileSystem& files, const PlotFigure& figure, const std::string& path, int width, int height) {
+void writePlotFile(FileSystem& files, const PlotFigure& figure, const std::string& path, int width, int height,
+                   bool vectorLines) {
   ensureApplication();
   writePictureFile(files, path, QSize(width, height),
-                   [&](QPainter& painter, const QRectF& frame) { drawFigure(painter, frame, figure); });
+                   [&](QPainter& painter, const QRectF& frame) { drawFigure(painter, frame, figure, vectorLines); });
 }
 
 }  // namespace qtv

@@ -96,6 +96,61 @@ TEST(PlotFile, WritesEachFormat) {
   EXPECT_FALSE(isPlotFileName("a/.png"));
 }
 
+// A panel of `count` histories of `steps` steps over 30 s, each a sine of its own frequency.
+PlotFigure histories(std::size_t count, int steps) {
+  PlotFigure figure;
+  PlotPanel& panel = figure.panels.emplace_back(PlotPanel{"displacement", "time (s)", true, {}});
+  for (std::size_t l = 0; l < count; ++l) {
+    std::vector<float> x, y;
+    for (int i = 0; i < steps; ++i) {
+      const float t = 30.0f * static_cast<float>(i) / static_cast<float>(steps - 1);
+      x.push_back(t);
+      y.push_back(std::sin(t * (1.0f + 0.01f * static_cast<float>(l))) * static_cast<float>(l % 7 + 1));
+    }
+    panel.lines.push_back(completeLine("node " + std::to_string(l + 2) + " x", std::move(x), std::move(y)));
+  }
+  return figure;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Twenty lines of 6,001 steps stay paths; the lines of a figure whose paths would make the file
+// large become one embedded image, small, under the paths of the axes and texts (the texts are
+// still text); --vector-lines keeps them paths.
+TEST(PlotFile, ManyLinesOfAnSvgOrPdfAreOneImageUnlessPathsAreAskedFor) {
+  MemoryFileSystem files;
+  const PlotFigure few = histories(20, 6001), many = histories(300, 1201);
+  const struct {
+    const PlotFigure* figure;
+    bool vectorLines;
+    bool image;
+  } cases[] = {{&few, false, false}, {&many, false, true}, {&many, true, false}};
+  for (const auto& c : cases) {
+    for (const std::string name : {"plot.svg", "plot.pdf"}) {
+      writePlotFile(files, *c.figure, name, 1600, 900, c.vectorLines);
+      const std::string bytes = files.contents(name).value_or("");
+      const std::string what = name + " of " + std::to_string(c.figure->panels[0].lines.size()) + " lines" +
+                               (c.vectorLines ? " as paths" : "");
+      // A PDF holds the image and its transparency, each an image of its own.
+      const std::size_t images = occurrences(bytes, name == "plot.svg" ? "<image" : "/Subtype /Image");
+      EXPECT_EQ(images > 0, c.image) << what;
+      if (c.image) {
+        EXPECT_LE(images, 2u) << what;
+        EXPECT_LT(bytes.size(), std::size_t{3} << 20) << what;
+      } else {
+        EXPECT_GT(bytes.size(), c.figure->panels[0].lines.size() * 1000) << what;  // a path per line
+      }
+      if (name == "plot.svg") {
+        EXPECT_NE(bytes.find(">node 2 x</text>"), std::string::npos) << what;
+      }
+    }
+  }
+}
+
 // A line of 201 steps over 2 s with NaN at 0.5 s and infinities at 1 and 1.5 s, a line of
 // infinities only, a line whose only value that is not finite is its first, and a phase plane
 // through NaN.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
 
 #include "outputs/peak_statistics.h"
@@ -22,6 +23,13 @@ namespace {
 
 // Lines drawn smoothed; more are drawn with plain pixels.
 constexpr std::size_t kSmoothedLines = 100;
+
+// What a point of a line's path takes in an SVG or PDF file, about.
+constexpr std::size_t kBytesPerPathPoint = 14;
+// The pixels of a picture of the lines per unit of a file of paths: twice as sharp as the
+// picture of pixels of the same size.
+constexpr int kLineLayerScale = 2;
+constexpr double kMostLayerPixels = 32e6;
 
 constexpr double kLeftRoom = 78, kRightRoom = 16, kTopRoom = 26, kBottomRoom = 40;
 
@@ -111,6 +119,7 @@ double legendWidth(const PlotPanel& panel) {
   if (panel.lines.empty()) return 0;
   const QFontMetricsF metrics = plotMetrics();
   double width = metrics.horizontalAdvance("+99999 more");
+  if (const auto note = peakNote(panel)) width = std::max(width, metrics.horizontalAdvance(*note) - 26);
   for (const auto& text : legendTexts(panel)) width = std::max(width, metrics.horizontalAdvance(text));
   return width + 38;
 }
@@ -121,12 +130,83 @@ QRectF dataArea(const QRectF& frame, double legendRoom) {
 
 std::vector<QString> legendRows(const PlotPanel& panel, double areaHeight) {
   std::vector<QString> rows = legendTexts(panel);
-  const auto fit = static_cast<std::size_t>(std::max(0.0, std::floor((areaHeight - 6) / legendRowHeight())));
+  // The note on the peaks labelled takes a row under the legend.
+  const double room = areaHeight - 6 - (peakNote(panel) ? legendRowHeight() : 0);
+  const auto fit = static_cast<std::size_t>(std::max(0.0, std::floor(room / legendRowHeight())));
   if (rows.size() <= fit) return rows;
   if (fit == 0) return {};
   rows.resize(fit - 1);
   rows.push_back(QString("+%1 more").arg(panel.lines.size() - rows.size()));
   return rows;
+}
+
+namespace {
+
+// The pixels of `area` that the panel's lines cover, as a table of sums: covered(r) counts those
+// inside any rectangle in O(1), so a label can be placed over as few of them as it can.
+class LineCover {
+ public:
+  LineCover(const PlotPanel& panel, const PanelRange& range, const QRectF& area)
+      : scale_(std::min(1.0, std::sqrt(kMostPixels / std::max(1.0, area.width() * area.height())))),
+        width_(std::max(1, static_cast<int>(std::ceil(area.width() * scale_)))),
+        height_(std::max(1, static_cast<int>(std::ceil(area.height() * scale_)))),
+        origin_(area.topLeft()),
+        sums_(static_cast<std::size_t>(width_ + 1) * static_cast<std::size_t>(height_ + 1), 0) {
+    QImage lines(width_, height_, QImage::Format_ARGB32_Premultiplied);
+    lines.fill(Qt::transparent);
+    {
+      QPainter painter(&lines);
+      drawLines(painter, QRectF(QPointF(0, 0), area.size() * scale_), panel, range);
+    }
+    for (int row = 0; row < height_; ++row) {
+      const auto* pixels = reinterpret_cast<const QRgb*>(lines.constScanLine(row));
+      std::uint32_t inRow = 0;
+      for (int column = 0; column < width_; ++column) {
+        inRow += qAlpha(pixels[column]) != 0 ? 1u : 0u;
+        sum(row + 1, column + 1) = sum(row, column + 1) + inRow;
+      }
+    }
+  }
+
+  // The covered pixels inside `box` (in the panel's coordinates), counted at the cover's scale.
+  double covered(const QRectF& box) const {
+    // Every pixel the box touches.
+    const auto clampTo = [](double v, int most) { return std::clamp(static_cast<int>(v), 0, most); };
+    const int left = clampTo(std::floor((box.left() - origin_.x()) * scale_), width_);
+    const int right = clampTo(std::ceil((box.right() - origin_.x()) * scale_), width_);
+    const int top = clampTo(std::floor((box.top() - origin_.y()) * scale_), height_);
+    const int bottom = clampTo(std::ceil((box.bottom() - origin_.y()) * scale_), height_);
+    return static_cast<double>(sum(bottom, right)) - sum(top, right) - sum(bottom, left) + sum(top, left);
+  }
+
+ private:
+  std::uint32_t& sum(int row, int column) {
+    return sums_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_ + 1) + static_cast<std::size_t>(column)];
+  }
+  std::uint32_t sum(int row, int column) const {
+    return sums_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_ + 1) + static_cast<std::size_t>(column)];
+  }
+
+  // A picture of many millions of pixels is looked at coarser: placing labels needs no more.
+  static constexpr double kMostPixels = 4e6;
+  double scale_;
+  int width_, height_;
+  QPointF origin_;
+  std::vector<std::uint32_t> sums_;
+};
+
+// The distance from `point` to the nearest point of `box`.
+double distanceTo(const QRectF& box, QPointF point) {
+  const double dx = std::max({box.left() - point.x(), 0.0, point.x() - box.right()});
+  const double dy = std::max({box.top() - point.y(), 0.0, point.y() - box.bottom()});
+  return std::hypot(dx, dy);
+}
+
+}  // namespace
+
+std::optional<QString> peakNote(const PlotPanel& panel) {
+  if (!panel.xIsTime || panel.lines.size() <= kAllPeaksLabelled) return std::nullopt;
+  return QString("peaks: the %1 largest labelled").arg(kLabelledPeaks);
 }
 
 std::vector<PeakLabel> peakLabels(const PlotPanel& panel, const PanelRange& range, const QRectF& area) {
@@ -141,50 +221,161 @@ std::vector<PeakLabel> peakLabels(const PlotPanel& panel, const PanelRange& rang
     if (statistics.finiteCount() == 0 || statistics.peakTime() < range.x0 || statistics.peakTime() > range.x1) continue;
     peaks.push_back({l, statistics.peakTime(), statistics.peakValue()});
   }
-  // The largest, each peak once: lines of the same history (symmetric parts of a model) share
-  // one label.
   const auto larger = [](const Peak& a, const Peak& b) { return std::fabs(a.value) > std::fabs(b.value); };
   std::stable_sort(peaks.begin(), peaks.end(), larger);
-  std::vector<Peak> chosen;
-  for (const Peak& peak : peaks) {
-    if (chosen.size() == kLabelledPeaks) break;
-    const bool same = std::any_of(chosen.begin(), chosen.end(), [&](const Peak& other) {
-      return other.time == peak.time && other.value == peak.value;
-    });
-    if (!same) chosen.push_back(peak);
+  // Of many lines the largest, each peak once: lines of the same history (symmetric parts of a
+  // model) share one label.
+  if (panel.lines.size() > kAllPeaksLabelled) {
+    std::vector<Peak> chosen;
+    for (const Peak& peak : peaks) {
+      if (chosen.size() == kLabelledPeaks) break;
+      const bool same = std::any_of(chosen.begin(), chosen.end(), [&](const Peak& other) {
+        return other.time == peak.time && other.value == peak.value;
+      });
+      if (!same) chosen.push_back(peak);
+    }
+    peaks = std::move(chosen);
   }
-  peaks = std::move(chosen);
 
-  const QFontMetricsF metrics = plotMetrics();
   std::vector<PeakLabel> labels;
   for (const Peak& peak : peaks) {
     const QPointF point(area.left() + (peak.time - range.x0) / (range.x1 - range.x0) * area.width(),
                         area.bottom() - (peak.value - range.y0) / (range.y1 - range.y0) * area.height());
-    const QString text = peakText(peak.value, peak.time, true);
-    const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height());
-    // Beside the dot, on the side away from the line (below a peak above zero), then further
-    // and further from it, first that way, then the other.
-    const double away = peak.value >= 0 ? 1 : -1;
-    const double left = std::clamp(point.x() + 7, area.left() + 2, area.right() - size.width() - 2);
-    std::optional<QRectF> box;
-    const int rounds = static_cast<int>(area.height() / size.height()) + 1;
-    for (int k = 0; k < 2 * rounds && !box; ++k) {
-      const double side = k < rounds ? away : -away;
-      const double shift = k % rounds;
-      const double top = side > 0 ? point.y() + 5 + shift * size.height() : point.y() - 5 - (shift + 1) * size.height();
-      const QRectF candidate(QPointF(left, top), size);
-      if (!area.contains(candidate)) continue;
-      const bool clear = std::none_of(labels.begin(), labels.end(), [&](const PeakLabel& placed) {
-        return placed.box && placed.box->intersects(candidate);
-      });
-      if (clear) box = candidate;
+    const PlotLine& line = panel.lines[peak.line];
+    labels.push_back({peak.line, point, QString::fromStdString(line.label + ' ' + panel.title + ": ") +
+                                            peakText(peak.value, peak.time, true), std::nullopt});
+  }
+  if (labels.empty() || area.width() < 2 || area.height() < 2) return labels;
+
+  // Each label, largest peak first, where the line pixels it covers and its distance from its
+  // dot cost least, among the places inside the area that overlap no label placed before and
+  // no dot. A pixel covered costs as much as three pixels further away: a label goes some way
+  // to keep off the lines, tied to its dot by a thin line, but not across the panel.
+  const LineCover cover(panel, range, area);
+  const QFontMetricsF metrics = plotMetrics();
+  constexpr double kDotRoom = 5, kStep = 4;
+  constexpr double kCoveredWeight = 3;
+  for (PeakLabel& label : labels) {
+    const QSizeF size(metrics.horizontalAdvance(label.text) + 2, metrics.height());
+    double best = std::numeric_limits<double>::infinity();
+    for (double top = area.top() + 1; top + size.height() <= area.bottom() - 1; top += kStep) {
+      for (double left = area.left() + 2; left + size.width() <= area.right() - 2; left += kStep) {
+        const QRectF candidate(QPointF(left, top), size);
+        const double distance = distanceTo(candidate, label.point);
+        if (distance >= best) continue;
+        const double cost = cover.covered(candidate) * kCoveredWeight + distance;
+        if (cost >= best) continue;
+        const auto overlaps = [&](const PeakLabel& other) {
+          const QRectF dot(other.point - QPointF(kDotRoom, kDotRoom), QSizeF(2 * kDotRoom, 2 * kDotRoom));
+          return (other.box && other.box->intersects(candidate)) || dot.intersects(candidate);
+        };
+        if (std::any_of(labels.begin(), labels.end(), overlaps)) continue;
+        best = cost;
+        label.box = candidate;
+      }
     }
-    labels.push_back({peak.line, point, text, box});
   }
   return labels;
 }
 
-void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, const PanelRange& range) {
+namespace {
+
+// The colours of a picture of lines: the lines', the limit's and the transparent ground.
+QList<QRgb> layerColours() {
+  QList<QRgb> colours{qRgba(0, 0, 0, 0), kLimitColor.rgba()};
+  for (std::size_t l = 0; l < 10; ++l) colours.push_back(lineColor(l).rgba());
+  return colours;
+}
+
+}  // namespace
+
+std::size_t linePathBytes(const PlotPanel& panel, const PanelRange& range, double areaWidth) {
+  const auto columns = static_cast<std::size_t>(std::max(1.0, std::ceil(areaWidth)));
+  std::size_t points = 0;
+  for (const PlotLine& line : panel.lines) {
+    std::size_t shown = std::min(line.x.size(), line.y.size());
+    if (panel.xIsTime) {
+      const auto end = line.x.begin() + static_cast<std::ptrdiff_t>(shown);
+      shown = static_cast<std::size_t>(std::upper_bound(line.x.begin(), end, range.x1) -
+                                       std::lower_bound(line.x.begin(), end, range.x0));
+      shown = std::min(shown, 4 * columns);
+    }
+    points += shown;
+  }
+  return points * kBytesPerPathPoint;
+}
+
+void drawLines(QPainter& painter, const QRectF& area, const PlotPanel& panel, const PanelRange& range) {
+  const double xScale = area.width() / (range.x1 - range.x0);
+  const double yScale = area.height() / (range.y1 - range.y0);
+  const auto toPixel = [&](double x, double y) {
+    return QPointF(area.left() + (x - range.x0) * xScale, area.bottom() - (y - range.y0) * yScale);
+  };
+  painter.save();
+  painter.setClipRect(area);
+  // Of many lines no single edge shows: they are drawn without smoothing, and on a picture of
+  // pixels those of many points straight into the pixels (2,000 lines of 6,000 points: 0.59 s
+  // as polylines), at the picture's own pixel density.
+  const bool many = panel.lines.size() > kSmoothedLines;
+  painter.setRenderHint(QPainter::Antialiasing, !many);
+  std::optional<QImage> pixels;
+  if (many && panel.xIsTime && painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster) {
+    const double ratio = painter.device()->devicePixelRatioF();
+    pixels.emplace(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::ceil(area.height() * ratio)),
+                   QImage::Format_ARGB32_Premultiplied);
+    pixels->setDevicePixelRatio(ratio);
+    pixels->fill(Qt::transparent);
+  }
+  const int columns = std::max(1, static_cast<int>(std::ceil(area.width())));
+  for (std::size_t l = 0; l < panel.lines.size(); ++l) {
+    const PlotLine& line = panel.lines[l];
+    if (pixels && drawColumnRaster(*pixels, line.x, line.y, {range.x0, range.x1, range.y0, range.y1}, lineColor(l).rgba())) {
+      continue;
+    }
+    QPolygonF points;
+    if (panel.xIsTime) {
+      for (std::size_t i : decimateByColumn(line.x, line.y, range.x0, range.x1, columns)) {
+        points << toPixel(line.x[i], line.y[i]);
+      }
+    } else {
+      // The phase plane turns back on itself: every point that moves the pen to another pixel.
+      for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
+        if (!isFiniteValue(line.x[i]) || !isFiniteValue(line.y[i])) continue;
+        const QPointF point = toPixel(line.x[i], line.y[i]);
+        if (points.isEmpty() || std::fabs(point.x() - points.back().x()) >= 0.5 ||
+            std::fabs(point.y() - points.back().y()) >= 0.5) {
+          points << point;
+        }
+      }
+    }
+    // A cosmetic pen of one pixel takes the rasterizer's fast path for long polylines.
+    QPen pen(lineColor(l), 1, lineDash(l));
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.drawPolyline(points);
+  }
+  if (pixels) painter.drawImage(QRectF(area.topLeft(), pixels->deviceIndependentSize()), *pixels);
+  // A tick down from the top edge, in the line's colour, at each pixel column holding a step
+  // whose value is not finite; each line's ticks in a band of their own, line 0 at the edge.
+  if (panel.xIsTime) {
+    for (std::size_t l = 0; l < panel.lines.size(); ++l) {
+      const PlotLine& line = panel.lines[l];
+      painter.setPen(QPen(lineColor(l), 2));
+      double lastColumn = -1;
+      for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
+        if (isFiniteValue(line.y[i]) || !isFiniteValue(line.x[i]) || line.x[i] < range.x0 || line.x[i] > range.x1) continue;
+        const double column = std::round(toPixel(line.x[i], 0).x());
+        if (column == lastColumn) continue;
+        lastColumn = column;
+        const double top = area.top() + 5 * static_cast<double>(l);
+        painter.drawLine(QPointF(column, top), QPointF(column, top + 4));
+      }
+    }
+  }
+  painter.restore();
+}
+
+void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, const PanelRange& range, bool vectorLines) {
   const double legend = legendWidth(panel);
   const QRectF area = dataArea(frame, legend);
   if (area.width() < 2 || area.height() < 2) return;
@@ -220,64 +411,31 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
   const QString xLabel = QString::fromStdString(panel.xLabel);
   painter.drawText(QPointF(area.center().x() - metrics.horizontalAdvance(xLabel) / 2, frame.bottom() - 4), xLabel);
 
-  // The lines, then their peaks above all of them. Of many lines no single edge shows: they are
-  // drawn without smoothing, and on a picture of pixels those of many points straight into
-  // the pixels (2,000 lines of 6,000 points: 0.59 s as polylines).
+  // The lines, then their peaks above all of them. In a file of paths, lines whose paths would
+  // make it large are one picture of pixels under the paths of everything else.
   painter.setClipRect(area);
-  const bool many = panel.lines.size() > kSmoothedLines;
-  painter.setRenderHint(QPainter::Antialiasing, !many);
-  std::optional<QImage> pixels;
-  if (many && panel.xIsTime && painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster) {
-    pixels.emplace(static_cast<int>(std::ceil(area.width())), static_cast<int>(std::ceil(area.height())),
-                   QImage::Format_ARGB32_Premultiplied);
-    pixels->fill(Qt::transparent);
-  }
-  const int columns = std::max(1, static_cast<int>(std::ceil(area.width())));
-  for (std::size_t l = 0; l < panel.lines.size(); ++l) {
-    const PlotLine& line = panel.lines[l];
-    if (pixels && drawColumnRaster(*pixels, line.x, line.y, {range.x0, range.x1, range.y0, range.y1}, lineColor(l).rgba())) {
-      continue;
+  const bool paths = painter.paintEngine() == nullptr || painter.paintEngine()->type() != QPaintEngine::Raster;
+  if (paths && !vectorLines && linePathBytes(panel, range, area.width()) > kMostLinePathBytes) {
+    const QSize size(static_cast<int>(std::ceil(area.width())), static_cast<int>(std::ceil(area.height())));
+    // Twice as sharp as the picture, but never beyond kMostLayerPixels: a picture of 20000 x
+    // 20000 points gets a coarser layer rather than gigabytes.
+    const double scale = std::min(static_cast<double>(kLineLayerScale),
+                                  std::sqrt(kMostLayerPixels / (static_cast<double>(size.width()) * size.height())));
+    QImage layer((QSizeF(size) * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) throw std::bad_alloc();
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+      QPainter layerPainter(&layer);
+      drawLines(layerPainter, QRectF(QPointF(0, 0), QSizeF(size)), panel, range);
     }
-    QPolygonF points;
-    if (panel.xIsTime) {
-      for (std::size_t i : decimateByColumn(line.x, line.y, range.x0, range.x1, columns)) {
-        points << toPixel(line.x[i], line.y[i]);
-      }
-    } else {
-      // The phase plane turns back on itself: every point that moves the pen to another pixel.
-      for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
-        if (!isFiniteValue(line.x[i]) || !isFiniteValue(line.y[i])) continue;
-        const QPointF point = toPixel(line.x[i], line.y[i]);
-        if (points.isEmpty() || std::fabs(point.x() - points.back().x()) >= 0.5 ||
-            std::fabs(point.y() - points.back().y()) >= 0.5) {
-          points << point;
-        }
-      }
-    }
-    // A cosmetic pen of one pixel takes the rasterizer's fast path for long polylines.
-    QPen pen(lineColor(l), 1, lineDash(l));
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    painter.drawPolyline(points);
+    // Lossless: a JPEG of thin lines would smear them. Of a few colours, a byte a pixel.
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    painter.drawImage(QRectF(area.topLeft(), QSizeF(size)), layer.convertToFormat(QImage::Format_Indexed8, layerColours()));
+  } else {
+    drawLines(painter, area, panel, range);
   }
-  if (pixels) painter.drawImage(area.topLeft(), *pixels);
-  // A tick down from the top edge, in the line's colour, at each pixel column holding a step
-  // whose value is not finite; each line's ticks in a band of their own, line 0 at the edge.
-  if (panel.xIsTime) {
-    for (std::size_t l = 0; l < panel.lines.size(); ++l) {
-      const PlotLine& line = panel.lines[l];
-      painter.setPen(QPen(lineColor(l), 2));
-      double lastColumn = -1;
-      for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
-        if (isFiniteValue(line.y[i]) || !isFiniteValue(line.x[i]) || line.x[i] < range.x0 || line.x[i] > range.x1) continue;
-        const double column = std::round(toPixel(line.x[i], 0).x());
-        if (column == lastColumn) continue;
-        lastColumn = column;
-        const double top = area.top() + 5 * static_cast<double>(l);
-        painter.drawLine(QPointF(column, top), QPointF(column, top + 4));
-      }
-    }
-  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
   // The limit at +-limit, dashed, and a ring where each line first went beyond it.
   if (const auto limit = limitOf(panel); limit && panel.xIsTime) {
     QPen pen(kLimitColor, 1, Qt::DashLine);
@@ -300,6 +458,14 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
       painter.setBrush(lineColor(label.line));
       painter.drawEllipse(label.point, 4, 4);
       if (!label.box) continue;
+      // A label away from its dot is tied to it by a thin line.
+      const QPointF nearest(std::clamp(label.point.x(), label.box->left(), label.box->right()),
+                            std::clamp(label.point.y(), label.box->top(), label.box->bottom()));
+      if (QLineF(label.point, nearest).length() > 8) {
+        painter.setPen(QPen(lineColor(label.line).darker(140), 0.8));
+        painter.drawLine(label.point, nearest);
+      }
+      painter.fillRect(*label.box, QColor(255, 255, 255, 215));
       painter.setPen(lineColor(label.line).darker(140));
       painter.drawText(QPointF(label.box->left() + 1, label.box->top() + metrics.ascent()), label.text);
     }
@@ -325,6 +491,10 @@ void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, c
       painter.setPen(Qt::black);
       painter.drawText(QPointF(box.left() + 32, y + metrics.ascent() / 2 - 1), rows[r]);
     }
+    if (const auto note = peakNote(panel)) {
+      painter.setPen(QColor(0x505050));
+      painter.drawText(QPointF(box.left() + 6, box.bottom() + 3 + metrics.ascent()), *note);
+    }
   }
   painter.restore();
 }
@@ -344,13 +514,13 @@ void drawFailedPanel(QPainter& painter, const QRectF& frame, const std::string& 
   painter.restore();
 }
 
-void drawFigure(QPainter& painter, const QRectF& frame, const PlotFigure& figure) {
+void drawFigure(QPainter& painter, const QRectF& frame, const PlotFigure& figure, bool vectorLines) {
   painter.fillRect(frame, Qt::white);
   if (figure.panels.empty()) return;
   const double height = frame.height() / static_cast<double>(figure.panels.size());
   for (std::size_t p = 0; p < figure.panels.size(); ++p) {
     const QRectF panelFrame(frame.left(), frame.top() + height * static_cast<double>(p), frame.width(), height);
-    drawPanel(painter, panelFrame, figure.panels[p], rangeOf(figure.panels[p]));
+    drawPanel(painter, panelFrame, figure.panels[p], rangeOf(figure.panels[p]), vectorLines);
   }
 }
 

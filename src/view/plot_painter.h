@@ -39,17 +39,34 @@ QRectF dataArea(const QRectF& frame, double legendRoom);
 std::vector<QString> legendRows(const PlotPanel& panel, double areaHeight);
 
 // The peak (the first step of the largest magnitude) of one of the lines, with the text drawn
-// beside it in `box`, or no box where no room is left.
+// in `box`, or no box where no room is left.
 struct PeakLabel {
   std::size_t line;
   QPointF point;
-  QString text;
+  QString text;  // "node 12 x displacement: -0.0123 at 9.1 s"
   std::optional<QRectF> box;
 };
+// A panel of up to kAllPeaksLabelled lines labels the peak of each; one of more labels those of
+// the kLabelledPeaks lines of the largest |peak|, and its legend says so (peakNote).
+inline constexpr std::size_t kAllPeaksLabelled = 10;
 inline constexpr std::size_t kLabelledPeaks = 5;
-// The peaks of the kLabelledPeaks lines of the largest |peak| within the range, largest first,
-// their texts inside `area` and clear of each other.
+// The labelled peaks within the range, largest first, each text naming its history. Each box
+// lies inside `area`, overlaps no other box and no peak's dot, and of such places takes the one
+// where the line pixels it covers (each weighing three) plus its distance from its dot are least.
 std::vector<PeakLabel> peakLabels(const PlotPanel& panel, const PanelRange& range, const QRectF& area);
+// "peaks: the 5 largest labelled" under the legend of a time panel that labels only some.
+std::optional<QString> peakNote(const PlotPanel& panel);
+
+// The size an SVG or PDF file takes, about, for the panel's lines drawn as paths over `range`
+// in a data area `areaWidth` wide.
+std::size_t linePathBytes(const PlotPanel& panel, const PanelRange& range, double areaWidth);
+// Beyond this, the lines of a panel in an SVG or PDF file are one picture of pixels under the
+// paths of the axes, the texts and the legend.
+inline constexpr std::size_t kMostLinePathBytes = std::size_t{3} << 20;
+
+// The panel's lines over `range` clipped to `area`, and a tick down from its top edge where a
+// line's values are not finite. A painter of pixels takes many lines straight into the pixels.
+void drawLines(QPainter& painter, const QRectF& area, const PlotPanel& panel, const PanelRange& range);
 
 // One panel: frame, ticks and their texts, the title, the x label, the lines clipped to the
 // data area, the peakLabels as dots with their values, and the legend beside the data. Only the
@@ -57,14 +74,16 @@ std::vector<PeakLabel> peakLabels(const PlotPanel& panel, const PanelRange& rang
 // where a line's value is not finite, and the legend counts each line's points that are not
 // drawn: "node 6 x (3 not finite)". The lines' limit is drawn as dashed lines at +-limit, and a
 // ring marks where each line first went beyond it, as its legend says ("node 6 x (beyond
-// limit at 3.45 s)").
-void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, const PanelRange& range);
+// limit at 3.45 s)"). In an SVG or PDF file the lines are paths, or one picture of pixels where
+// their paths would pass kMostLinePathBytes, unless `vectorLines` asks for paths whatever the size.
+void drawPanel(QPainter& painter, const QRectF& frame, const PlotPanel& panel, const PanelRange& range,
+               bool vectorLines = false);
 
 // A panel that could not be read: its frame, its title and, inside, why.
 void drawFailedPanel(QPainter& painter, const QRectF& frame, const std::string& title, const std::string& problem);
 
 // The panels of the figure stacked from top to bottom on a white ground, each over its whole
 // range.
-void drawFigure(QPainter& painter, const QRectF& frame, const PlotFigure& figure);
+void drawFigure(QPainter& painter, const QRectF& frame, const PlotFigure& figure, bool vectorLines = false);
 
 }  // namespace qtv

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <set>
 #include <utility>
 
 #include "view/axis_ticks.h"
 #include "view/plot_file.h"
+#include "text/number_text.h"
 #include "view/plot_painter.h"
 
 namespace qtv {
@@ -120,6 +123,51 @@ TEST_F(PlotPainter, OnlyTheLargestPeaksAreLabelledApart) {
   }
   // Outside the time shown, a peak is not labelled.
   EXPECT_TRUE(peakLabels(panel, rangeOf(panel, 5, 10), area).empty());
+}
+
+// Six lines peaking near one another: each peak is labelled with the history it belongs to,
+// no label overlaps another or a dot, and where the panel has room a label covers no pixel of
+// the lines. Few lines need no note under the legend.
+TEST_F(PlotPainter, AFewLinesHaveEveryPeakLabelledApartAndOffTheLines) {
+  PlotPanel panel = sines(6);
+  panel.lines[3].label = "node 40 z";
+  const QRectF area = dataArea(QRectF(0, 0, 1000, 300), legendWidth(panel));
+  const PanelRange range = rangeOf(panel);
+  const auto labels = peakLabels(panel, range, area);
+  ASSERT_EQ(labels.size(), 6u);
+  QImage lines(area.size().toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  lines.fill(Qt::transparent);
+  {
+    QPainter painter(&lines);
+    drawLines(painter, QRectF(QPointF(0, 0), area.size()), panel, range);
+  }
+  std::set<std::size_t> labelled;
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    const PeakLabel& label = labels[k];
+    labelled.insert(label.line);
+    ASSERT_TRUE(label.box) << k;
+    EXPECT_TRUE(area.contains(*label.box)) << k;
+    const PlotLine& line = panel.lines[label.line];
+    const std::string start = line.label + " displacement: " + readableText(line.statistics.peakValue()) + " at ";
+    EXPECT_EQ(label.text.toStdString().substr(0, start.size()), start) << k;
+    for (std::size_t j = 0; j < labels.size(); ++j) {
+      const QRectF dot(labels[j].point - QPointF(4, 4), QSizeF(8, 8));
+      EXPECT_FALSE(dot.intersects(*label.box)) << j << " " << k;
+      if (j != k) {
+        EXPECT_FALSE(labels[j].box->intersects(*label.box)) << j << " " << k;
+      }
+    }
+    const QRect box = label.box->translated(-area.topLeft()).toAlignedRect();
+    for (int y = std::max(box.top(), 0); y <= std::min(box.bottom(), lines.height() - 1); ++y) {
+      for (int x = std::max(box.left(), 0); x <= std::min(box.right(), lines.width() - 1); ++x) {
+        ASSERT_EQ(qAlpha(lines.pixel(x, y)), 0) << k << " at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(labelled.size(), 6u);
+  EXPECT_EQ(labels.front().line, 5u);  // the largest first
+  EXPECT_FALSE(peakNote(panel));
+  EXPECT_EQ(peakNote(sines(30)).value_or(""), QString("peaks: the %1 largest labelled").arg(kLabelledPeaks));
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ class PlotView : public QWidget {
   // Shows a new figure over its whole time range, and a panel for each failure after its own.
   void setFigure(PlotFigure figure, std::vector<PanelFailure> failures = {});
   const PlotFigure& figure() const { return *scene_.figure; }
+  // What the widget shows: the figure shared, not copied.
+  const PlotScene& scene() const { return scene_; }
   const std::vector<PanelFailure>& failures() const { return scene_.failures; }
 
   // The time axis spans time0 .. time1 whatever the figures hold (a run that is still growing

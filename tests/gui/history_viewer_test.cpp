@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -359,12 +360,13 @@ TEST_F(HistoryViewerTest, ReadingRunsBesideTheWindowAndCanBeStopped) {
     EXPECT_EQ(viewer->plot().picture().scene.figure.get(), before);
     EXPECT_EQ(viewer->plot().picture().image.convertToFormat(QImage::Format_RGB32),
               drawnDirectly().convertToFormat(QImage::Format_RGB32));
-    // Back to the choice shown, for Escape to stop the same reading.
-    const QSignalBlocker blocker(viewer->quantityBox(1));
-    if (byButton) viewer->quantityBox(1).setChecked(false);
+    // The box given up is unticked again: the boxes say what the plot shows.
+    EXPECT_FALSE(viewer->quantityBox(1).isChecked());
+    EXPECT_TRUE(viewer->quantityBox(0).isChecked());
   }
 
   // A choice made while a reading runs is read once that reading ends: the last one counts.
+  viewer->quantityBox(1).click();
   viewer->quantityBox(2).click();
   viewer->quantityBox(0).click();
   settle();
@@ -372,6 +374,22 @@ TEST_F(HistoryViewerTest, ReadingRunsBesideTheWindowAndCanBeStopped) {
   EXPECT_EQ(viewer->plot().figure().panels[0].title, "velocity");
   EXPECT_EQ(viewer->plot().figure().panels[1].title, "acceleration");
   EXPECT_TRUE(viewer->problem().text().isEmpty());
+}
+
+// The readout of the picture before goes with it; a tall window shows rows of peaks.
+TEST_F(HistoryViewerTest, ANewPictureClearsTheReadoutAndTheTableShowsRowsOfPeaks) {
+  const QRectF area = viewer->plot().dataAreaOf(0);
+  QTest::mouseMove(&viewer->plot(), area.center().toPoint());
+  ASSERT_FALSE(viewer->readout().text().isEmpty());
+  viewer->directionBox(0).click();
+  settle();
+  EXPECT_EQ(viewer->plot().figure().panels.at(0).lines.size(), 2u);
+  EXPECT_TRUE(viewer->readout().text().isEmpty()) << viewer->readout().text().toStdString();
+
+  viewer->resize(1200, 1400);
+  settle();
+  QTableView& table = viewer->peakTable();
+  EXPECT_GE(table.viewport()->height() / table.verticalHeader()->defaultSectionSize(), 6);
 }
 
 TEST_F(HistoryViewerTest, ViewOptionsChooseWhatTheViewerOpensOn) {

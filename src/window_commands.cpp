@@ -36,7 +36,8 @@ Subcommand addPlotCommand(CLI::App& app) {
                     "in SVG and PDF, draw every line as a path, however large the file (by default lines\n"
                     "that would make it large are drawn as one embedded image under the vector axes)");
   command->footer(
-      "One panel per quantity, a line per node and direction, each line's peak marked with its value;\n"
+      "One panel per quantity, a line per node and direction, the peaks labelled with their history\n"
+      "and time (of many lines, the largest few);\n"
       "p draws the phase plane (velocity against displacement).\n"
       "  qtv plot work --nodes 6,12 --quantities d,a --directions x -o response.png");
   return {command, [options](Machine& machine) {

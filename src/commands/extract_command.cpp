@@ -143,7 +143,7 @@ int runExtract(const ExtractOptions& options, Console& console, FileSystem& file
 Subcommand addExtractCommand(CLI::App& app) {
   auto options = std::make_shared<ExtractOptions>();
   auto* command = app.add_subcommand(
-      "extract", "Write history files without any window; the options play the user's part in the dialog.");
+      "extract", "Write history files without any window; the options make the dialog's choices.");
   command->add_option("WORKDIR", options->workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")
       ->required();
   addSelectionOptions(*command, *options);

@@ -29,8 +29,8 @@ constexpr auto kLookAtLeastEvery = std::chrono::milliseconds(1000);
 
 // A node's sinks while following: its peaks and its limits, fed the same steps.
 struct FollowedNode final : NodeSink {
-  FollowedNode(std::int32_t node, const QuantityLimits& limits, const std::vector<std::size_t>& directions)
-      : peaks(node), limitCheck(node, limits, directions) {}
+  FollowedNode(std::int32_t node, const QuantityLimits& limits, const std::vector<std::size_t>& directions, float DT)
+      : peaks(node), limitCheck(node, limits, directions, DT) {}
   void takeStep(const NodeStep& step) override {
     peaks.takeStep(step);
     limitCheck.takeStep(step);
@@ -161,7 +161,7 @@ int runPeaksFollow(const PeaksOptions& options, const FollowOptions& follow, Con
   ExtractOptions selection = options.selection;
   selection.use = ChoiceUse::Peaks;
   // The choice of the options, checked against each description the run is followed with.
-  const ChoiceCheck check = [&](const AnalysisDescription& description) {
+  const ChoiceFor check = [&](const AnalysisDescription& description) {
     const RunParameters parameters = checkOptions(selection, description, notices, errors);
     const ExtractionPlan plan(description, parameters);
     for (std::size_t q = 0; q < 3; ++q) {

@@ -49,7 +49,7 @@ struct Follower::Run {
   bool heldStep = false;
 };
 
-Follower::Follower(FileSystem& files, std::string workDirectory, ChoiceCheck check, SinksOfRun sinks,
+Follower::Follower(FileSystem& files, std::string workDirectory, ChoiceFor check, SinksOfRun sinks,
                    std::function<double()> seconds, std::optional<double> stallSeconds)
     : files_(files),
       workDirectory_(std::move(workDirectory)),

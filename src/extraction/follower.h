@@ -32,7 +32,7 @@ namespace qtv {
 
 // The front-end's choice checked against a description: the parameters of the run, or it throws
 // the refusal (UsageError, FatalError or ProgramEnd, its text already said).
-using ChoiceCheck = std::function<RunParameters(const AnalysisDescription&)>;
+using ChoiceFor = std::function<RunParameters(const AnalysisDescription&)>;
 // The sinks of a run about to be followed, one per chosen node of `plan`; those of an earlier
 // run are no longer fed.
 using SinksOfRun = std::function<std::vector<ChosenNode>(const AnalysisDescription&, const RunParameters&,
@@ -55,7 +55,7 @@ class Follower {
  public:
   // `seconds` tells the time since any fixed start and never goes back; without a stall time
   // the follow waits for ever.
-  Follower(FileSystem& files, std::string workDirectory, ChoiceCheck check, SinksOfRun sinks,
+  Follower(FileSystem& files, std::string workDirectory, ChoiceFor check, SinksOfRun sinks,
            std::function<double()> seconds, std::optional<double> stallSeconds);
   ~Follower();
 
@@ -85,7 +85,7 @@ class Follower {
 
   FileSystem& files_;
   std::string workDirectory_;
-  ChoiceCheck check_;
+  ChoiceFor check_;
   SinksOfRun sinks_;
   std::function<double()> seconds_;
   std::optional<double> stallSeconds_;

@@ -99,7 +99,7 @@ class FollowerTest : public testing::Test {
 
   // Node 2's displacement in x over the whole analysis; refused on a model without node 2.
   Follower follower(std::optional<double> stall = std::nullopt) {
-    const ChoiceCheck check = [this](const AnalysisDescription& description) {
+    const ChoiceFor check = [this](const AnalysisDescription& description) {
       ++checks;
       if (description.nodeCount < wantedNode) throw UsageError("--nodes: no node " + std::to_string(wantedNode));
       RunParameters parameters;

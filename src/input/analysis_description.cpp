@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "platform/file_reader.h"
 #include "text/number_text.h"
 #include "text/printable_text.h"
 #include "input/free_form_reader.h"

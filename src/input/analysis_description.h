@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_reader.h"
 
 namespace qtv {
+
+class FileReader;
 
 inline constexpr std::size_t kLongTextLength = 260;
 inline constexpr std::size_t kShortTextLength = 20;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/file_reader.h"
 #include "input/results_layout.h"
 #include "input/work_directory.h"
 

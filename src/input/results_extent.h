@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "input/analysis_description.h"
-#include "platform/file_reader.h"
 
 namespace qtv {
+
+class FileReader;
 
 struct ResultsFileExtent {
   std::string name;                // "u01.unf", "u2.unf"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/file_reader.h"
 #include "text/fixed_text.h"
 #include "text/printable_text.h"
 

@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_reader.h"
 
 namespace qtv {
+
+class FileReader;
 
 // The path of `fileName` in the work directory: a '/' is put between them unless the directory
 // text already ends with one.

@@ -34,6 +34,7 @@ struct PlotPanel {
   std::string xLabel;  // "time (s)"
   bool xIsTime = true;  // false in the phase plane, whose x does not grow with the step
   std::vector<PlotLine> lines;
+  float DT = 0;  // the run's time step: a time is told as its step's time (0: as computed)
 };
 
 struct PlotFigure {

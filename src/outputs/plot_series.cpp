@@ -234,7 +234,7 @@ PlotFigure PlotSeries::collect(bool moveOut) const {
   for (const PanelKind& kind : kPanels) {
     if (!plan_.wants(kind.quantity)) continue;
     PlotPanel& panel = figure.panels.emplace_back(
-        PlotPanel{kind.title, kind.xLabel, kind.quantity != Quantity::PhasePlane, {}});
+        PlotPanel{kind.title, kind.xLabel, kind.quantity != Quantity::PhasePlane, {}, plan_.window.DT()});
     for (const auto& node : nodes_) node->addLines(figure.panels.size() - 1, kind.quantity, panel, moveOut);
   }
   return figure;

@@ -20,7 +20,7 @@ void followFigure(WatchedReading& files, const std::string& workDirectory, Analy
                   const std::function<void(FollowFrame)>& show) {
   // The viewer's choice holds on a description of the same model; a window to the end of the
   // analysis stays so when the end moves.
-  const ChoiceCheck check = [&](const AnalysisDescription& again) {
+  const ChoiceFor check = [&](const AnalysisDescription& again) {
     if (again.nodeCount != description.nodeCount || again.dofPerNode != description.dofPerNode) {
       throw FatalError(printableText(workDirectoryFile(workDirectory, "comdin.dat")) + " now describes another model (" +
                        std::to_string(again.nodeCount) + " nodes, " + std::to_string(again.dofPerNode) +

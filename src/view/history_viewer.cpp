@@ -16,6 +16,7 @@
 #include "outputs/plot_series.h"
 #include "platform/program_end.h"
 #include "text/number_text.h"
+#include "text/step_time_text.h"
 #include "text/printable_text.h"
 #include "view/picture_file.h"
 #include "view/plot_file.h"
@@ -472,15 +473,26 @@ std::string HistoryViewer::exportCsv(const std::string& path) {
     }
   }
   text += "\r\n";
-  // Every line of a figure holds the same steps.
-  if (!lines.empty()) {
-    const auto& times = lines.front()->x;
-    for (std::size_t i = 0; i < times.size(); ++i) {
-      if (times[i] < plot_->timeFrom() || times[i] > plot_->timeTo()) continue;
-      text += readableText(times[i]);
-      for (const PlotLine* line : lines) text += ',' + shortestText(line->y[i]);
-      text += "\r\n";
+  // A line reduced for the window keeps steps of its own: a row holds the times any line
+  // keeps, each line's value where it has one at that time and an empty field where it has
+  // none, so no value is written against another step's time.
+  std::vector<float> times;
+  for (const PlotLine* line : lines) {
+    for (const float time : line->x) {
+      if (time >= plot_->timeFrom() && time <= plot_->timeTo()) times.push_back(time);
     }
+  }
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  const float DT = lines.empty() ? 0.0F : plot_->figure().panels.front().DT;
+  for (const float time : times) {
+    text += timeText(time, DT);
+    for (const PlotLine* line : lines) {
+      text += ',';
+      const auto at = std::lower_bound(line->x.begin(), line->x.end(), time);
+      if (at != line->x.end() && *at == time) text += shortestText(line->y[static_cast<std::size_t>(at - line->x.begin())]);
+    }
+    text += "\r\n";
   }
   const std::string name = withEnding(path, ".csv");
   writeWholeFile(files_, name, text);

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "outputs/peak_statistics.h"
+#include "text/float_bits.h"
 #include "text/number_text.h"
+#include "text/step_time_text.h"
 
 namespace qtv {
 
@@ -15,10 +17,10 @@ void PeakTableModel::setFigure(const PlotFigure& figure) {
     for (const auto& line : panel.lines) {
       const PeakStatistics& s = line.statistics;
       const std::string cells[kColumns] = {line.label, panel.title,
-                                           readableText(s.maximum()), readableText(s.maximumTime()),
-                                           readableText(s.minimum()), readableText(s.minimumTime()),
-                                           readableText(s.peak()), readableText(s.peakTime()),
-                                           readableText(static_cast<float>(s.rms())), std::to_string(s.notFiniteCount())};
+                                           readableText(s.maximum()), timeText(s.maximumTime(), panel.DT),
+                                           readableText(s.minimum()), timeText(s.minimumTime(), panel.DT),
+                                           readableText(s.peak()), timeText(s.peakTime(), panel.DT),
+                                           readableText(nearestFloat(s.rms())), std::to_string(s.notFiniteCount())};
       auto& row = rows_.emplace_back();
       for (int column = 0; column < kColumns; ++column) {
         const bool shown = s.finiteCount() > 0 || column < 2 || column == 9;

@@ -14,6 +14,7 @@
 #include "outputs/peak_statistics.h"
 #include "text/float_bits.h"
 #include "text/number_text.h"
+#include "text/step_time_text.h"
 #include "view/axis_ticks.h"
 #include "view/column_decimation.h"
 #include "view/column_raster.h"
@@ -39,17 +40,17 @@ QFont plotFont(double pixelSize) {
   return font;
 }
 
-QString peakText(float value, float time, bool withTime) {
-  const std::string text = readableText(value) + (withTime ? " at " + readableText(time) + " s" : "");
-  return QString::fromStdString(text);
+// "0.0123 at 9.1 s": the time of a history's step as people read it.
+QString peakText(float value, float time, float DT) {
+  return QString::fromStdString(readableText(value) + " at " + timeText(time, DT) + " s");
 }
 
 // The legend's text of a line: its label, how many of its points are not drawn, and when it
 // went beyond its limit.
-QString legendText(const PlotLine& line) {
+QString legendText(const PlotLine& line, float DT) {
   const std::uint64_t count = line.notFinite;
   std::string text = line.label + (count > 0 ? " (" + std::to_string(count) + " not finite)" : "");
-  if (line.crossing) text += " (beyond limit at " + readableText(line.crossing->time) + " s)";
+  if (line.crossing) text += " (beyond limit at " + timeText(line.crossing->time, DT) + " s)";
   return QString::fromStdString(text);
 }
 
@@ -69,7 +70,7 @@ constexpr double kLegendTextWidth = 220;
 std::vector<QString> legendTexts(const PlotPanel& panel) {
   const QFontMetricsF metrics = plotMetrics();
   std::vector<QString> texts;
-  for (const auto& line : panel.lines) texts.push_back(metrics.elidedText(legendText(line), Qt::ElideRight, kLegendTextWidth));
+  for (const auto& line : panel.lines) texts.push_back(metrics.elidedText(legendText(line, panel.DT), Qt::ElideRight, kLegendTextWidth));
   return texts;
 }
 
@@ -243,7 +244,7 @@ std::vector<PeakLabel> peakLabels(const PlotPanel& panel, const PanelRange& rang
                         area.bottom() - (peak.value - range.y0) / (range.y1 - range.y0) * area.height());
     const PlotLine& line = panel.lines[peak.line];
     labels.push_back({peak.line, point, QString::fromStdString(line.label + ' ' + panel.title + ": ") +
-                                            peakText(peak.value, peak.time, true), std::nullopt});
+                                            peakText(peak.value, peak.time, panel.DT), std::nullopt});
   }
   if (labels.empty() || area.width() < 2 || area.height() < 2) return labels;
 

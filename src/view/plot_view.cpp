@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "text/number_text.h"
+#include "text/step_time_text.h"
 
 namespace qtv {
 
@@ -135,10 +136,13 @@ QString PlotView::readoutAt(std::size_t panel, double time, double value) const 
       nearest = &line, nearestStep = i;
     }
   }
+  // In the phase plane x is a displacement, told as it is.
+  const float DT = scene_.figure->panels[panel].xIsTime ? scene_.figure->panels[panel].DT : 0.0F;
+  // The cursor's time is no step's: it is told as it is.
   std::string text = scene_.figure->panels[panel].title + " at t = " + readableText(static_cast<float>(time)) + " s:";
   if (nearest != nullptr) {
     text += " " + nearest->label + " = " + readableText(nearest->y[nearestStep]) + " at " +
-            readableText(nearest->x[nearestStep]) + " s";
+            timeText(nearest->x[nearestStep], DT) + " s";
   }
   if (lines.size() > 1) text += " (nearest of " + std::to_string(lines.size()) + " lines)";
   return QString::fromStdString(text);

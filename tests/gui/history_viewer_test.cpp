@@ -16,6 +16,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "text/step_time_text.h"
 #include "case_plan.h"
 #include "dialog/node_selection.h"
 #include "commands/view_start.h"
@@ -222,7 +223,7 @@ TEST_F(HistoryViewerTest, ExportWritesThePictureAndTheLinesShown) {
   ASSERT_EQ(rows.size(), 101u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::int64_t step = 100 + static_cast<std::int64_t>(i);
-    EXPECT_EQ(rows[i], readableText(static_cast<float>(step) * 0.01f) + "," + shortestText(z[static_cast<std::size_t>(step)]) + "\r");
+    EXPECT_EQ(rows[i], stepTimeText(step, 0.01f) + "," + shortestText(z[static_cast<std::size_t>(step)]) + "\r");
   }
 }
 

@@ -76,7 +76,7 @@ void StepTimes::append(std::int64_t step, std::string& out) const {
     out += '0';
     return;
   }
-  char text[24];
+  char text[24]{};
   const auto end = std::to_chars(text, text + sizeof text, magnitude * digits_).ptr;
   std::string_view digits(text, static_cast<std::size_t>(end - text));
   int exponent = exponent_;

@@ -29,8 +29,8 @@
 #include "dialog/node_selection.h"
 #include "platform/posix/inotify_notifier.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/stdio/stdio_console.h"
-#include "platform/stdio/waiting_notifier.h"
+#include "platform/console/stdio_console.h"
+#include "platform/console/waiting_notifier.h"
 #include "sample_case.h"
 
 namespace {

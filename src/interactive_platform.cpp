@@ -9,8 +9,8 @@
 
 #include "dialog/node_selection.h"
 #include "commands/run.h"
-#include "platform/stdio/console_message_box.h"
-#include "platform/stdio/stdio_console.h"
+#include "platform/console/console_message_box.h"
+#include "platform/console/stdio_console.h"
 #if QTV_WITH_TERMINAL
 #include "ui/terminal/terminal_dialog.h"
 #include "ui/terminal/terminal_message_box.h"

@@ -18,12 +18,12 @@
 #include "platform/posix/inotify_notifier.h"
 #include "platform/posix/termination_cleanup.h"
 #endif
-#include "platform/stdio/waiting_notifier.h"
+#include "platform/console/waiting_notifier.h"
 #include "platform/open_files.h"
-#include "platform/stdio/console_terminal.h"
-#include "platform/stdio/floating_point_mode.h"
-#include "platform/stdio/process_resources.h"
-#include "platform/stdio/stdio_console.h"
+#include "platform/console/console_terminal.h"
+#include "platform/console/floating_point_mode.h"
+#include "platform/console/process_resources.h"
+#include "platform/console/stdio_console.h"
 #include "text/printable_text.h"
 #include "interactive_platform.h"
 #if QTV_WITH_QT

@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "extraction/history_files.h"
+#include "outputs/history_files.h"
 #include "faulty_file_system.h"
 #include "machine_file_system.h"
 #include "platform/program_end.h"

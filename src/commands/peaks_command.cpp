@@ -10,7 +10,7 @@
 #include "commands/peaks_follow.h"
 #include "commands/selection_options.h"
 #include "extraction/extraction_plan.h"
-#include "extraction/node_outputs.h"
+#include "outputs/node_outputs.h"
 #include "outputs/node_peaks.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
@@ -51,7 +51,7 @@ std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDire
   const ExtractionPlan plan(description, parameters);
   ResultsFiles results(files, workDirectory, description.nodeCount, description.dofPerNode);
   NodesInMemory<NodePeaks> peaks;
-  runPass(plan, results, peaks);
+  runPass(plan, results, peaks, MissingRecords::RefuseBeforeReading);
 
   std::vector<PeakRow> rows;
   for (const NodePeaks& node : peaks.sinks()) appendPeakRows(workDirectory, plan, node, rows);

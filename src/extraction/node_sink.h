@@ -54,7 +54,6 @@ class NodeSink {
   virtual void takeStep(const NodeStep& step) = 0;
 };
 
-class HistoryFile;
 class LineBuffers;
 
 // The lines the pass writes to each file of a node (when the node's records are all there),
@@ -69,7 +68,7 @@ struct FileLines {
 // group of nodes has been read. Outputs held in memory write nothing.
 class NodeOutput : public NodeSink {
  public:
-  virtual std::span<HistoryFile* const> files() const { return {}; }
+  virtual std::size_t fileCount() const { return 0; }
   virtual std::uint64_t lineCount() const { return 0; }
   virtual std::uint64_t byteCount() const { return 0; }
 };

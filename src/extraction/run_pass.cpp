@@ -4,10 +4,10 @@
 #include <exception>
 #include <vector>
 
-#include "extraction/history_files.h"
 #include "extraction/line_buffers.h"
 #include "extraction/window_records.h"
 #include "platform/program_end.h"
+#include "text/number_text.h"
 
 namespace qtv {
 
@@ -27,12 +27,12 @@ Grouping groupingOf(std::size_t filesPerNode, std::int64_t visitedSteps, std::si
                     const ExtractionBudget& budget) {
   // A buffer holds the whole history when it is short, and one node's buffers fit the budget.
   const std::size_t budgetLines =
-      budget.bufferBytes / (std::max<std::size_t>(filesPerNode, 1) * HistoryFile::kLineLength);
+      budget.bufferBytes / (std::max<std::size_t>(filesPerNode, 1) * kHistoryLineLength);
   const std::size_t bufferLines = std::max<std::size_t>(
       std::min({static_cast<std::size_t>(std::max<std::int64_t>(visitedSteps, 1)), kMaxBufferLines, budgetLines}), 1);
   if (filesPerNode == 0) return {std::max<std::size_t>(nodeCount, 1), bufferLines};
   const std::size_t filesPerGroup =
-      std::min(budget.openFiles, budget.bufferBytes / (bufferLines * HistoryFile::kLineLength + kFileOverheadBytes));
+      std::min(budget.openFiles, budget.bufferBytes / (bufferLines * kHistoryLineLength + kFileOverheadBytes));
   return {std::max<std::size_t>(filesPerGroup / filesPerNode, 1), bufferLines};
 }
 
@@ -48,7 +48,7 @@ std::size_t outputFilesWithin(std::size_t filesLeft) {
   return filesLeft > kFilesBesideOutputs ? filesLeft - kFilesBesideOutputs : 1;
 }
 
-ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, PassOutput& output,
+ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, PassOutput& output, MissingRecords missing,
                           const ExtractionBudget& budget, PassProgress* progress) {
   const std::vector<std::int32_t>& nodes = plan.nodes;
   const WindowRecords records(results, plan);
@@ -62,8 +62,7 @@ ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, Pas
       if (records.firstMissingRecord(nodes[i])) failing = i;
     }
   }
-  const bool inMemory = output.filesPerNode() == 0;
-  if (inMemory && failing < nodes.size()) records.requireRecords(nodes[failing]);
+  if (missing == MissingRecords::RefuseBeforeReading && failing < nodes.size()) records.requireRecords(nodes[failing]);
   const std::size_t end = std::min(failing + 1, nodes.size());
   const std::int64_t visitedSteps = walks && failing > 0 ? records.visitedSteps(nodes[0]) : 0;
   const ExtractionPass pass(records.u01(), records.u2(), plan.dofPerNode, plan.window, visitedSteps,
@@ -80,7 +79,7 @@ ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, Pas
   };
 
   ExtractionSummary summary;
-  LineBuffers buffers(grouping.nodesPerGroup * output.filesPerNode(), grouping.bufferLines * HistoryFile::kLineLength);
+  LineBuffers buffers(grouping.nodesPerGroup * output.filesPerNode(), grouping.bufferLines * kHistoryLineLength);
   for (std::size_t first = 0; first < end; first += grouping.nodesPerGroup) {
     const std::size_t last = std::min(first + grouping.nodesPerGroup, end);
     summary.bytesToRead += pass.bytesToRead(passNodes(first, last, [](std::size_t) { return nullptr; }));
@@ -107,14 +106,9 @@ ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, Pas
       stop = std::current_exception();
     }
     pass.run(passNodes(first, first + group.size(), [&](std::size_t i) { return group[i]; }), progress);
-    // All files of the group are made durable together, then put in place node by node.
-    std::vector<std::span<HistoryFile* const>> groupFiles;
+    output.putGroupInPlace(group.size());
     for (const NodeOutput* sink : group) {
-      if (!sink->files().empty()) groupFiles.push_back(sink->files());
-    }
-    if (!groupFiles.empty()) putInPlace(groupFiles);
-    for (const NodeOutput* sink : group) {
-      summary.files += sink->files().size();
+      summary.files += sink->fileCount();
       summary.lines += sink->lineCount();
       summary.bytes += sink->byteCount();
     }

@@ -21,9 +21,24 @@ class PassOutput {
   // The sink of `node`, whose files take `lines` history lines each: its console lines written
   // and its files created. Valid until closeGroup(). Throws FatalError.
   virtual NodeOutput& openNode(std::int32_t node, FileLines lines) = 0;
+  // Puts the files of the first `nodes` nodes opened since the last closeGroup() in place, all
+  // made durable together, node after node. Throws FatalError.
+  virtual void putGroupInPlace(std::size_t nodes) { (void)nodes; }
   // Lets go of the nodes opened since the last call: complete and their files in place, or,
   // when the group failed, with whatever temporary files they hold removed.
   virtual void closeGroup() {}
+};
+
+// What the pass does about a record that a results file lacks, known from the files' sizes
+// before anything is read. A followed run has a third rule of its own: it reads only the steps
+// every file holds whole (followed_run.h).
+enum class MissingRecords {
+  // As a walk node after node would: the nodes before the first node that lacks a record are
+  // complete and in place, that node is opened (its console lines come) but none of its files
+  // replaces an old one, and the run ends with a FatalError naming the file, node and step.
+  StopAtTheNode,
+  // Nothing is opened or read: the FatalError of the first node that lacks a record comes first.
+  RefuseBeforeReading,
 };
 
 // What a pass may hold at once. Nodes are taken in groups small enough for both limits.
@@ -48,14 +63,9 @@ struct ExtractionSummary {
 // Feeds every visited step of the plan's window to the sink of every chosen node, as if the
 // nodes were taken one after the other: the nodes are opened in the order of the plan, in
 // groups as large as the budget allows, each group read in one pass over the results files the
-// plan reads and its files put in place together. A record missing
-// from a results file (known from the files' sizes before anything is read) ends the run where
-// the walk of that node would reach it: the nodes before it are complete and in place, the
-// failing node is opened (its console lines come) but none of its files replaces an old one,
-// and the FatalError names the file, node and step. An output held in memory learns of the
-// missing record before anything is read. Any error throws; no old file is lost and no
-// temporary stays.
-ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, PassOutput& output,
+// plan reads and its files put in place together. A record missing from a results file is met
+// as `missing` says. Any error throws; no old file is lost and no temporary stays.
+ExtractionSummary runPass(const ExtractionPlan& plan, ResultsFiles& results, PassOutput& output, MissingRecords missing,
                           const ExtractionBudget& budget = {}, PassProgress* progress = nullptr);
 
 }  // namespace qtv

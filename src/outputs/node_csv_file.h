@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "extraction/history_files.h"
-#include "extraction/node_sink.h"
 #include "extraction/extraction_plan.h"
+#include "outputs/history_files.h"
+#include "outputs/node_outputs.h"
 #include "text/step_time_text.h"
 
 namespace qtv {
@@ -23,7 +23,7 @@ std::string csvFileName(std::int32_t node);
 // directions.
 std::string csvHeader(const ExtractionPlan& plan);
 
-class NodeCsvFile final : public NodeOutput {
+class NodeCsvFile final : public NodeFiles {
  public:
   // Creates the file beside the old one, writing through `buffer`, and writes the header.
   // Throws FatalError naming it.

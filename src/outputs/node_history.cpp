@@ -7,7 +7,7 @@
 #include "outputs/node_csv_file.h"
 #include "outputs/node_history_files.h"
 #include "outputs/node_messages.h"
-#include "extraction/node_outputs.h"
+#include "outputs/node_outputs.h"
 #include "input/work_directory.h"
 #include "text/number_text.h"
 
@@ -40,7 +40,7 @@ ExtractionSummary extractNodeHistories(ExtractionContext& context) {
     };
   }
   NodeFilesOutput output(filesPerNode, openNode);
-  return runPass(plan, context.results, output, context.budget, context.progress);
+  return runPass(plan, context.results, output, MissingRecords::StopAtTheNode, context.budget, context.progress);
 }
 
 }  // namespace qtv

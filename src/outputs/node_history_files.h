@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "extraction/history_files.h"
-#include "extraction/node_sink.h"
 #include "extraction/extraction_plan.h"
+#include "outputs/history_files.h"
+#include "outputs/node_outputs.h"
 #include "text/number_text.h"
 #include "platform/platform.h"
 
@@ -46,7 +46,7 @@ struct NodeFilesRequest {
 // Opened in the order displacement, velocity, phase plane, acceleration, and within a quantity
 // the chosen directions ascending; that is also the order of the lines of a step. The node's
 // console lines are the node line, one line per file as it is opened, and the working line.
-class NodeHistoryFiles final : public NodeOutput {
+class NodeHistoryFiles final : public NodeFiles {
  public:
   // Creates the files (beside the old ones) and writes the node's console lines. Throws
   // FatalError naming a file that cannot be created; the files created before are removed.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "extraction/history_files.h"
+#include "outputs/history_files.h"
 #include "results_files_fixture.h"
 #include "faulty_file_system.h"
 #include "machine_file_system.h"

@@ -246,7 +246,7 @@ PlotFigure readPlotFigure(FileSystem& files, const std::string& workDirectory, c
   PlotSeries series(plan, plan.window.stepTime(plan.window.firstStep()), parameters.tEnd, columns);
   ResultsFiles results(files, workDirectory, description.nodeCount, description.dofPerNode);
   PlotLinesOutput output(series);
-  runPass(plan, results, output, {}, progress);
+  runPass(plan, results, output, MissingRecords::RefuseBeforeReading, {}, progress);
   // Moved, not copied: the lines of a figure may take a good part of the memory a plot uses.
   return std::move(series).takeFigure();
 }

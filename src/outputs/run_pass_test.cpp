@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "outputs/node_history.h"
-#include "extraction/node_outputs.h"
+#include "outputs/node_outputs.h"
 #include "machine_file_system.h"
 #include "platform/program_end.h"
 #include "results_files_fixture.h"
@@ -92,9 +92,10 @@ class RunPassTest : public ::testing::Test {
   RunParameters parameters;
 };
 
-// An output held in memory learns of a missing record before any step is read; without a
-// wanted quantity nothing is read, and a results file the run does not read is not checked.
-TEST_F(RunPassTest, AnOutputInMemoryMeetsAMissingRecordBeforeAnyStep) {
+// Refusing before reading meets a missing record before any step is read, stopping at the node
+// after the nodes before it, whatever the output; without a wanted quantity nothing is read, and
+// a results file the run does not read is not checked.
+TEST_F(RunPassTest, TheMissingRecordPolicyIsTheCallersChoice) {
   // u2.unf lacks node 3 at step 4; u01.unf is empty.
   writeResultsFile(directory.file("u01.unf"), 4, 0, 16);
   writeResultsFile(directory.file("u2.unf"), 4, 4 * 4 + 2, 8, -1.0f);
@@ -104,7 +105,7 @@ TEST_F(RunPassTest, AnOutputInMemoryMeetsAMissingRecordBeforeAnyStep) {
   parameters.tEnd = 1.5f;
   ResultsFiles results(files, directory.path(), description.nodeCount, 2);
   NodesInMemory<StepLog> logs;
-  runPass(ExtractionPlan(description, parameters), results, logs);
+  runPass(ExtractionPlan(description, parameters), results, logs, MissingRecords::RefuseBeforeReading);
   ASSERT_EQ(logs.sinks().size(), 2u);
   EXPECT_EQ(logs.sinks()[0].node, 2);
   EXPECT_EQ(logs.sinks()[0].steps, (std::vector<std::int64_t>{1, 2, 3}));
@@ -114,14 +115,26 @@ TEST_F(RunPassTest, AnOutputInMemoryMeetsAMissingRecordBeforeAnyStep) {
   parameters.tEnd = 2.0f;
   choose({1, 3});
   NodesInMemory<StepLog> failing;
-  EXPECT_EQ(fatalMessage([&] { runPass(ExtractionPlan(description, parameters), results, failing); }),
-            directory.file("u2.unf") +
-                ": the record of node 3 at step 4 lies beyond the end of the file (record 19, file holds 18 records)");
+  const std::string missing =
+      directory.file("u2.unf") +
+      ": the record of node 3 at step 4 lies beyond the end of the file (record 19, file holds 18 records)";
+  EXPECT_EQ(fatalMessage([&] {
+              runPass(ExtractionPlan(description, parameters), results, failing, MissingRecords::RefuseBeforeReading);
+            }),
+            missing);
   EXPECT_TRUE(failing.sinks().empty());
+  NodesInMemory<StepLog> stopping;
+  EXPECT_EQ(fatalMessage([&] {
+              runPass(ExtractionPlan(description, parameters), results, stopping, MissingRecords::StopAtTheNode);
+            }),
+            missing);
+  ASSERT_EQ(stopping.sinks().size(), 2u);
+  EXPECT_EQ(stopping.sinks()[0].steps, (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_TRUE(stopping.sinks()[1].steps.empty());
 
   parameters.wantAcceleration = false;
   NodesInMemory<StepLog> nothing;
-  runPass(ExtractionPlan(description, parameters), results, nothing);
+  runPass(ExtractionPlan(description, parameters), results, nothing, MissingRecords::RefuseBeforeReading);
   for (const StepLog& log : nothing.sinks()) EXPECT_TRUE(log.steps.empty());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Wakes a watcher of a folder when a file in it may have changed, so that a growing run is
 // looked at as soon as new bytes arrive rather than on a timer alone. posix/ has one fed by
-// the system's notifications; stdio/ one that only waits out the time, which works on any
+// the system's notifications; console/ one that only waits out the time, which works on any
 // file system (on network file systems the notifications may never come).
 #include <chrono>
 

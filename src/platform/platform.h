@@ -1,6 +1,6 @@
 #pragma once
 // The user's side of the seam between the program and the machine: the console, the file-open
-// box and the message box. main picks their backends (stdio, Qt, terminal, Windows).
+// box and the message box. main picks their backends (console, Qt, terminal, Windows).
 #include <optional>
 #include <string>
 #include <string_view>

@@ -53,6 +53,8 @@ inline std::string readableText(float value) { return readableText(exactDouble(v
 void trimRealText(std::string& text);
 
 inline constexpr std::size_t kHistoryFieldWidth = 15;
+// A history line: two fields and CR LF.
+inline constexpr std::size_t kHistoryLineLength = 2 * kHistoryFieldWidth + 2;
 
 // The 15-character field of one number in a history line, written to out[0..14]. No heap
 // allocation. Fixed form with 7 significant digits for 0.1 <= |value| < 1e7 (after rounding to

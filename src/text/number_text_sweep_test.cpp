@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "text/number_text.h"
-#include "platform/stdio/floating_point_mode.h"
+#include "platform/console/floating_point_mode.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <functional>
 
+#include "dialog/choice.h"
 #include "dialog/node_selection.h"
 #include "outputs/plot_series.h"
 #include "platform/program_end.h"
@@ -233,21 +234,24 @@ void HistoryViewer::selectTypedNodes() {
   showChoice();
 }
 
-RunParameters HistoryViewer::choice() const {
-  RunParameters parameters;
-  parameters.tStart = tStart_;
-  parameters.tEnd = tEnd_;
-  parameters.stepFrequency = stepFrequency_;
-  parameters.wantDisplacement = quantityBoxes_[0]->isChecked();
-  parameters.wantVelocity = quantityBoxes_[1]->isChecked();
-  parameters.wantAcceleration = quantityBoxes_[2]->isChecked();
-  parameters.wantPhasePlane = quantityBoxes_[3]->isChecked();
-  for (std::size_t d = 0; d < 3; ++d) parameters.wantDirection[d] = directionBoxes_[d]->isChecked();
+std::variant<RunParameters, Refusal> HistoryViewer::choice() const {
+  RawChoice raw;
+  raw.use = ChoiceUse::Plot;
+  raw.start = tStart_;
+  raw.end = tEnd_;
+  raw.frequency = stepFrequency_;
+  raw.quantities = WantedQuantities{.displacement = quantityBoxes_[0]->isChecked(),
+                                    .velocity = quantityBoxes_[1]->isChecked(),
+                                    .phasePlane = quantityBoxes_[3]->isChecked(),
+                                    .acceleration = quantityBoxes_[2]->isChecked()};
+  raw.directions = WantedDirections{directionBoxes_[0]->isChecked(), directionBoxes_[1]->isChecked(),
+                                    directionBoxes_[2]->isChecked()};
+  std::vector<std::int32_t> nodes;
   for (int row = 0; row < nodeList_->count(); ++row) {
-    if (nodeList_->item(row)->isSelected()) parameters.selectedNodes.push_back(offeredNodes_[static_cast<std::size_t>(row)]);
+    if (nodeList_->item(row)->isSelected()) nodes.push_back(offeredNodes_[static_cast<std::size_t>(row)]);
   }
-  parameters.selectedCount = static_cast<std::int32_t>(parameters.selectedNodes.size());
-  return parameters;
+  raw.nodes = std::move(nodes);
+  return checkChoice(description_, raw).outcome;
 }
 
 void HistoryViewer::showChoice() {
@@ -260,10 +264,20 @@ void HistoryViewer::showChoice() {
 }
 
 void HistoryViewer::startReading() {
-  if (follow_) return startFollowing();
+  auto checked = choice();
+  if (const Refusal* refusal = std::get_if<Refusal>(&checked)) {
+    // Nothing to read: the plot is emptied and says why.
+    plot_->setFigure({});
+    shownChoice_.reset();
+    readout_->clear();
+    problem_->setText(QString::fromStdString(refusal->text));
+    fillPeakTable();
+    return;
+  }
+  if (follow_) return startFollowing(std::get<RunParameters>(checked));
   watched_ = std::make_unique<WatchedReading>(files_);
   readingProgress_ = std::make_unique<ReadingProgress>();
-  readChoice_ = choice();
+  readChoice_ = std::get<RunParameters>(std::move(checked));
   reader_ = std::thread([this, &watched = *watched_, &progress = *readingProgress_, directory = workDirectory_,
                          description = description_, parameters = readChoice_] {
     ViewFigure view;
@@ -336,10 +350,10 @@ std::vector<QSignalBlocker> HistoryViewer::quietChoices() {
   return quiet;
 }
 
-void HistoryViewer::startFollowing() {
+void HistoryViewer::startFollowing(const RunParameters& choice) {
   watched_ = std::make_unique<WatchedReading>(files_);
   reader_ = std::thread([this, &watched = *watched_, directory = workDirectory_, description = description_,
-                         parameters = choice()] {
+                         parameters = choice] {
     followFigure(watched, directory, description, parameters, kViewerColumns, *follow_, [this](FollowFrame frame) {
       const std::lock_guard lock(frameMutex_);
       const bool waiting = pendingFrame_.has_value();

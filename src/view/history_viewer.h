@@ -26,8 +26,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
+#include "dialog/choice.h"
 #include "extraction/run_parameters.h"
 #include "platform/file_system.h"
 #include "input/analysis_description.h"
@@ -98,7 +100,8 @@ class HistoryViewer : public QWidget {
 
  private:
   void selectTypedNodes();
-  RunParameters choice() const;
+  // The boxes and the list, checked as every choice is: the parameters to read, or why not.
+  std::variant<RunParameters, Refusal> choice() const;
   // Ticks the boxes and selects the nodes of `choice`.
   void setBoxes(const RunParameters& choice);
   // The boxes and the list, their signals held while the vector lives.
@@ -108,7 +111,7 @@ class HistoryViewer : public QWidget {
   void showChoice();
   void startReading();
   void readingDone(ViewFigure view);
-  void startFollowing();
+  void startFollowing(const RunParameters& choice);
   // Shows the newest frame the follow handed over.
   void showFrame();
   void followEnded();

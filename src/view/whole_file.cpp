@@ -1,6 +1,6 @@
 #include "view/whole_file.h"
 
-#include "extraction/history_files.h"
+#include "outputs/history_files.h"
 
 namespace qtv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The processor's flush-to-zero mode, which the program sets at its start, for the life of one
 // object in a test; the mode before it comes back at its end.
-#include "platform/stdio/floating_point_mode.h"
+#include "platform/console/floating_point_mode.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -30,8 +30,7 @@ std::string historyFileName(std::string_view nodeText, int direction, Quantity q
 // file.
 class HistoryFile {
  public:
-  // Length of every line: two fields and CR LF.
-  static constexpr std::size_t kLineLength = 2 * kHistoryFieldWidth + 2;
+  static constexpr std::size_t kLineLength = kHistoryLineLength;
   // The buffer holds `bufferLines` lines (at least one), so a flush never splits a line. A file
   // known to grow to `bytes` bytes has its room set aside at once (FileSystem::reserve).
   HistoryFile(FileSystem& files, std::string path, std::size_t bufferLines = 2048, std::uint64_t bytes = 0);

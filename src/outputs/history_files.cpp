@@ -1,4 +1,4 @@
-#include "extraction/history_files.h"
+#include "outputs/history_files.h"
 
 #include <algorithm>
 #include <array>

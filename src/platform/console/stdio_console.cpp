@@ -1,6 +1,6 @@
-#include "platform/stdio/stdio_console.h"
+#include "platform/console/stdio_console.h"
 
-#include "platform/stdio/console_terminal.h"
+#include "platform/console/console_terminal.h"
 
 namespace qtv {
 

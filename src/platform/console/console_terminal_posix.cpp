@@ -1,4 +1,4 @@
-#include "platform/stdio/console_terminal.h"
+#include "platform/console/console_terminal.h"
 
 #include <poll.h>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "platform/stdio/stdio_console.h"
+#include "platform/console/stdio_console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

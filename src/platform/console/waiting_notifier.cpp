@@ -1,4 +1,4 @@
-#include "platform/stdio/waiting_notifier.h"
+#include "platform/console/waiting_notifier.h"
 
 #include <thread>
 

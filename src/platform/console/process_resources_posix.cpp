@@ -1,4 +1,4 @@
-#include "platform/stdio/process_resources.h"
+#include "platform/console/process_resources.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "extraction/history_files.h"
+#include "outputs/history_files.h"
 
 #include <gtest/gtest.h>
 #ifdef _WIN32

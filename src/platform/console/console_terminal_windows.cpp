@@ -1,4 +1,4 @@
-#include "platform/stdio/console_terminal.h"
+#include "platform/console/console_terminal.h"
 
 #include <io.h>
 #include <windows.h>

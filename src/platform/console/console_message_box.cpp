@@ -1,4 +1,4 @@
-#include "platform/stdio/console_message_box.h"
+#include "platform/console/console_message_box.h"
 
 namespace qtv {
 

@@ -70,7 +70,7 @@ class NoDialog : public DialogFacility {
 
 }  // namespace
 
-int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
+int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files, const ExtractionBudget& budget) {
   StdioConsole console(stdin, stdout);
   ConsoleErrorStream errors(console);
   ConsoleMessageBox consoleMessageBox(console);
@@ -80,7 +80,7 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
     // Started from a desktop, the user may see no console: a failure that ends the run is
     // shown in a box too, after its line on standard error as in every run.
     std::ostringstream failure;
-    const int status = runInteractive(platform, failure);
+    const int status = runInteractive(platform, failure, budget);
     std::string lines = failure.str();
     errors << lines << std::flush;
     while (!lines.empty() && lines.back() == '\n') lines.pop_back();
@@ -97,7 +97,7 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
   Win32MessageBox messageBox;
   Win32Dialog dialog(selectedPositions);
   Platform platform{console, fileOpenBox, messageBox, dialog, files};
-  return runInteractive(platform, errors);
+  return runInteractive(platform, errors, budget);
 #else
   NoFileOpenBox noFileOpenBox;
 #if QTV_WITH_TERMINAL
@@ -106,14 +106,14 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files) {
     TerminalMessageBox messageBox(consoleMessageBox);
     TerminalDialog dialog(selectedPositions);
     Platform platform{console, noFileOpenBox, messageBox, dialog, files};
-    return runInteractive(platform, errors);
+    return runInteractive(platform, errors, budget);
   }
   NoDialog dialog(*noTerminal, errors);
 #else
   NoDialog dialog("this build of qtv has no dialog window", errors);
 #endif
   Platform platform{console, noFileOpenBox, consoleMessageBox, dialog, files};
-  return runInteractive(platform, errors);
+  return runInteractive(platform, errors, budget);
 #endif
 }
 

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         for (const qtv::Subcommand& subcommand : subcommands) {
           if (*subcommand.command) return subcommand.run(machine);
         }
-        return qtv::runInteractiveOnThisMachine(argc, argv, files);
+        return qtv::runInteractiveOnThisMachine(argc, argv, files, {.openFiles = machine.outputFileLimit});
       },
       std::cerr);
 }

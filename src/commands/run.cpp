@@ -116,14 +116,16 @@ ExtractionSummary produceHistoryFiles(FileSystem& files, const std::string& work
   return summary;
 }
 
-int runInteractive(Platform& platform, std::ostream& errors) {
+int runInteractive(Platform& platform, std::ostream& errors, const ExtractionBudget& budget) {
   return exitStatus(
       [&] {
         const std::string workDirectory = chooseWorkDirectory(platform);
         RunParameters parameters;
         const AnalysisDescription description = readDescriptionForRun(platform.files, workDirectory, parameters);
         obtainRunParameters(platform, description, parameters);
-        produceHistoryFiles(platform.files, workDirectory, description, parameters, platform.console);
+        ProductionSettings settings;
+        settings.budget = budget;
+        produceHistoryFiles(platform.files, workDirectory, description, parameters, platform.console, settings);
         platform.console.writeLine("");
         platform.console.writeLine("Press any key");
         platform.console.waitForKey();

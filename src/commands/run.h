@@ -11,9 +11,9 @@
 
 namespace qtv {
 
-// The interactive run from the choice of the work directory to the wait for a key. Returns the
-// exit status; a fatal error is written to `errors` as one line (status 1).
-int runInteractive(Platform& platform, std::ostream& errors);
+// The interactive run from the choice of the work directory to the wait for a key, within
+// `budget`. Returns the exit status; a fatal error is written to `errors` as one line (status 1).
+int runInteractive(Platform& platform, std::ostream& errors, const ExtractionBudget& budget = {});
 
 // How the history files of a run are produced; the interactive run takes the defaults.
 struct ProductionSettings {

@@ -153,4 +153,26 @@ $prompt$empty
 icanon echo
 exit=0"
 
+# --- Many nodes under a low limit of open files: fewer nodes' files open at once, all written --
+# 300 nodes in columns of 6 (every sixth a restrained base): the list offers 250.
+many="$scratch/many"
+"$makecase" --nodes 300 --dof 3 --dt 0.1 --duration 1 --out "$many" >/dev/null
+startSession 80 24 "cd '$scratch' && unset DISPLAY WAYLAND_DISPLAY && ulimit -n 64 && '$qtv'"
+waitFor "$prompt"
+keys -l "$many"
+keys Enter
+waitFor "$formShown"
+keys C-n
+waitFor "Select nodes:"
+keys -l all
+keys Enter
+waitFor "*2 "
+keys Enter
+waitFor "Press any key"
+keys q
+waitFor "exit="
+screen | grep -qx "exit=0" || fail "the run of 250 nodes under ulimit -n 64 did not end with status 0"
+written=$(find "$many" -name '*z.dep' | wc -l)
+[ "$written" = 250 ] || fail "the run of 250 nodes under ulimit -n 64 wrote $written files"
+
 finish "all qtv terminal run checks passed"

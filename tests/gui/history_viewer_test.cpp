@@ -145,6 +145,16 @@ TEST_F(HistoryViewerTest, TogglesAndTypedNodesChangeWhatIsDrawn) {
   typeNodes("7");
   EXPECT_FALSE(viewer->problem().text().isEmpty());
   EXPECT_EQ(labels(0).size(), 6u);
+
+  // A choice of no node is refused as every front-end refuses it: nothing drawn, and why.
+  viewer->nodeList().clearSelection();
+  settle();
+  EXPECT_TRUE(viewer->plot().figure().panels.empty());
+  EXPECT_EQ(viewer->peakTable().model()->rowCount(), 0);
+  EXPECT_EQ(viewer->problem().text().toStdString(), "No Node has been selected");
+  typeNodes("6");
+  EXPECT_EQ(labels(0), (std::vector<std::string>{"node 6 x", "node 6 z"}));
+  EXPECT_TRUE(viewer->problem().text().isEmpty());
 }
 
 TEST_F(HistoryViewerTest, WheelAndRubberBandZoomAndDoubleClickShowsAll) {

@@ -1,4 +1,4 @@
-#include "platform/windows/console_close_cleanup.h"
+#include "platform/windows/termination_cleanup.h"
 
 #include <windows.h>
 

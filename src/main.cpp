@@ -12,6 +12,7 @@
 #include "extraction/run_pass.h"
 #ifdef _WIN32
 #include "platform/windows/command_line_arguments.h"
+#include "platform/windows/termination_cleanup.h"
 #include "platform/windows/windows_file_system.h"
 #else
 #include "platform/posix/posix_file_system.h"
@@ -127,11 +128,7 @@ int main(int argc, char** argv) {
                        qtv::standardOutputSize,
                        changeNotifierOf,
                        secondsSinceStart,
-#ifdef _WIN32
-                       {}};
-#else
                        qtv::armInterruptionNote};
-#endif
   return qtv::exitStatus(
       [&] {
         for (const qtv::Subcommand& subcommand : subcommands) {

@@ -11,6 +11,7 @@
 #include "input/results_files.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
+#include "platform/system_path.h"
 #include "text/fixed_text.h"
 #include "text/printable_text.h"
 #include "dialog/run_platform.h"
@@ -37,12 +38,12 @@ std::string selectWorkDirectory(Platform& platform, std::string& lastChosenFile)
                             initialFolder(*current), lastChosenFile};
     if (const auto chosen = platform.fileOpenBox.choose(request)) {
       lastChosenFile = *chosen;
-      return chosen->substr(0, chosen->rfind('/') + 1);
+      return chosen->substr(0, chosen->find_last_of(kPathSeparators) + 1);
     }
     platform.console.writePrompt(" Input Working Directory:");
     const auto line = platform.console.readLine();
     if (!line) throw FatalError("standard input: the input ended while the work directory was asked for");
-    const std::string candidate(withoutTrailingBlanks(*line));
+    const std::string candidate = systemPath(withoutTrailingBlanks(*line));
     if (!candidate.empty() && platform.files.isDirectory(candidate)) return candidate;
     platform.console.writeLine(" Directory doesn't exist");
   }

@@ -10,6 +10,7 @@
 #include "scripted_run.h"
 #include "work_directory_fixture.h"
 #include "dialog/run_platform.h"
+#include "platform/system_path.h"
 
 namespace qtv {
 namespace {
@@ -50,7 +51,7 @@ TEST(InteractiveRun, WritesTheHistoryFilesOfTheChosenNodesAndWaitsForAKey) {
   InteractiveRun run({work.file("notes.txt")}, {}, {chooseTwoNodes()});
 
   EXPECT_EQ(run.run(), 0);
-  const std::string folder = work.path() + "/";
+  const std::string folder = work.path() + kPathSeparator;
   EXPECT_EQ(run.scripted.console.lines,
             (std::vector<std::string>{" No. of Selected Nodes = 2", " Creating Files:", " Node 3:",
                                       " x: " + folder + "3x.dep", " x: " + folder + "3x.vit",

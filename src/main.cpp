@@ -27,9 +27,7 @@
 #include "platform/stdio/stdio_console.h"
 #include "text/printable_text.h"
 #include "interactive_platform.h"
-#if QTV_WITH_QT
 #include "window_commands.h"
-#endif
 
 namespace {
 
@@ -95,10 +93,7 @@ int main(int argc, char** argv) {
 
   const std::vector<qtv::Subcommand> subcommands{
       qtv::addExtractCommand(app), qtv::addInfoCommand(app), qtv::addPeaksCommand(app),
-#if QTV_WITH_QT
-      qtv::addPlotCommand(app), qtv::addViewCommand(app),
-#endif
-  };
+      qtv::addPlotCommand(app), qtv::addViewCommand(app)};
 
   try {
     app.parse(argc, argv);

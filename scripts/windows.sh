@@ -45,7 +45,8 @@ Starting it
 Double-click qtv.exe in the Explorer (or run it without arguments): a console opens, then a
 file-open box. Pick any file in the work directory. Choose the nodes, the time window, the
 quantities and the directions in the dialog, then click OK. The console lists the files as
-they are written and waits for a key at the end.
+they are written and waits for a key at the end. An error that ends the run is shown in a
+message box as well, so it can be read before the console closes.
 
 From a Command Prompt or PowerShell, the commands run without any window:
 

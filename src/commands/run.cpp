@@ -1,6 +1,7 @@
 #include "commands/run.h"
 
 #include <memory>
+#include <sstream>
 #include <utility>
 
 #include "dialog/parameter_validation.h"
@@ -117,8 +118,9 @@ ExtractionSummary produceHistoryFiles(FileSystem& files, const std::string& work
   return summary;
 }
 
-int runInteractive(Platform& platform, std::ostream& errors) {
-  return exitStatus(
+int runInteractive(Platform& platform, std::ostream& errors, const std::function<void(std::string_view)>& showFailure) {
+  std::ostringstream failure;
+  const int status = exitStatus(
       [&] {
         const std::string workDirectory = chooseWorkDirectory(platform);
         RunParameters parameters;
@@ -130,7 +132,12 @@ int runInteractive(Platform& platform, std::ostream& errors) {
         platform.console.waitForKey();
         return 0;
       },
-      errors);
+      failure);
+  std::string lines = failure.str();
+  errors << lines << std::flush;
+  while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  if (!lines.empty() && showFailure) showFailure(lines);
+  return status;
 }
 
 }  // namespace qtv

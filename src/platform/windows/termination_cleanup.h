@@ -1,9 +1,10 @@
 #pragma once
-// Temporary files that must not outlive the process. Ctrl-C, Ctrl-Break, closing the console
-// window, logging off or shutting down remove every temporary file still registered, then end
-// the process with status 130, as a shell reports a run SIGINT ended on POSIX. Windows runs the
-// console handler in a thread of its own, so the registry is guarded by a lock rather than by
-// held-back signals.
+// Temporary files that must not outlive the process. Ctrl-C, Ctrl-Break and closing the console
+// window remove every temporary file still registered, then end the process with status 130,
+// as a shell reports a run SIGINT ended on POSIX. (Logoff and shutdown come to a program that
+// loads user32, as this one does, as window messages, not console events: what they leave, a
+// later run removes.) Windows runs the console handler in a thread of its own, so the registry
+// is guarded by a lock rather than by held-back signals.
 #include <cstddef>
 #include <string>
 

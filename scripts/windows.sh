@@ -37,18 +37,45 @@ QTV for 64-bit Windows
 
 qtv.exe writes the motion history of chosen nodes from the results of a dynamic analysis
 (comdin.dat, u01.unf, u2.unf) in a work directory. It needs no installation: it is one file.
+It runs on 64-bit Windows 7 or later (Windows 10 and 11 included). It is built and tested
+under Wine on Linux.
+
+Starting it
+-----------
+Double-click qtv.exe in the Explorer (or run it without arguments): a console opens, then a
+file-open box. Pick any file in the work directory. Choose the nodes, the time window, the
+quantities and the directions in the dialog, then click OK. The console lists the files as
+they are written and waits for a key at the end. An error that ends the run is shown in a
+message box as well, so it can be read before the console closes.
+
+From a Command Prompt or PowerShell, the commands run without any window:
 
   qtv extract WORKDIR --nodes 2-6 --quantities d,v,a,p --directions x,y
   qtv extract WORKDIR --nodes all --format csv
   qtv info WORKDIR
   qtv peaks WORKDIR --nodes 12 --quantities a
 
-Run "qtv --help" and "qtv extract --help" for every option. Folder names may hold any letters
-("Analiză seismică"), and paths may be longer than 260 characters.
+Run "qtv --help" and "qtv extract --help" for every option. WORKDIR may be written in any
+form Windows takes: C:\runs\case1, C:/runs/case1, C:case1 (in the drive's current folder),
+\\server\share\case1 or \\?\C:\runs\case1. Folder names may hold any letters ("Analiză
+seismică"), and paths may be longer than 260 characters.
 
-Started without arguments (or from the Explorer) it runs interactively: pick any file in the
-work directory in the file-open box, then the nodes, the time window, the quantities and the
-directions in the dialog. "plot" and "view" are not in this build.
+What it writes and where
+------------------------
+The history files go into the work directory (or the folder given with --out): for each
+node, direction and quantity, <node><direction>.dep (displacement), .vit (velocity), .acc
+(acceleration) and .faz (displacement against velocity), for example 12x.dep. Each line holds
+time and value, two numbers of 15 characters, and ends with CR LF. With --format csv there is
+one <node>.csv per node instead. A file of the same name is replaced. The new file is written
+beside it first and replaces it only when complete, so a failed run never leaves a half-written
+file.
+
+Ctrl-C (or Ctrl-Break) stops a run: the nodes already done have their new files, the others
+keep their old ones, no temporary file is left, and the exit status is 130. Closing the
+console window removes the temporary files as well.
+
+Pictures ("plot" and "view") are not in this build. They need the Linux build of QTV, or use
+"qtv extract --format csv" and a spreadsheet.
 TEXT
 sed -i 's/$/\r/' "$package/README.txt"
 rm -f dist/qtv-windows-x64.zip

@@ -1,9 +1,9 @@
 #include "interactive_platform.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -20,6 +20,7 @@
 #include "ui/qt/qt_platform.h"
 #endif
 #if QTV_WITH_WIN32
+#include "platform/windows/console_owner.h"
 #include "ui/windows/win32_dialog.h"
 #include "ui/windows/win32_file_open_box.h"
 #include "ui/windows/win32_message_box.h"
@@ -79,13 +80,7 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files, const
     Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog(), files};
     // Started from a desktop, the user may see no console: a failure that ends the run is
     // shown in a box too, after its line on standard error as in every run.
-    std::ostringstream failure;
-    const int status = runInteractive(platform, failure, budget);
-    std::string lines = failure.str();
-    errors << lines << std::flush;
-    while (!lines.empty() && lines.back() == '\n') lines.pop_back();
-    if (!lines.empty()) qt->showFatalError(lines);
-    return status;
+    return runInteractive(platform, errors, [&](std::string_view text) { qt->showFatalError(text); }, budget);
   }
 #else
   (void)argc;
@@ -97,7 +92,10 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files, const
   Win32MessageBox messageBox;
   Win32Dialog dialog(selectedPositions);
   Platform platform{console, fileOpenBox, messageBox, dialog, files};
-  return runInteractive(platform, errors, budget);
+  // Started from the Explorer, its console closes as the process ends: a failure that ends the
+  // run is shown in a box too. Started from a shell, the shell's console keeps the line.
+  return runInteractive(platform, errors, ownsConsole() ? showFatalErrorBox : std::function<void(std::string_view)>(),
+                        budget);
 #else
   NoFileOpenBox noFileOpenBox;
 #if QTV_WITH_TERMINAL
@@ -106,14 +104,14 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files, const
     TerminalMessageBox messageBox(consoleMessageBox);
     TerminalDialog dialog(selectedPositions);
     Platform platform{console, noFileOpenBox, messageBox, dialog, files};
-    return runInteractive(platform, errors, budget);
+    return runInteractive(platform, errors, {}, budget);
   }
   NoDialog dialog(*noTerminal, errors);
 #else
   NoDialog dialog("this build of qtv has no dialog window", errors);
 #endif
   Platform platform{console, noFileOpenBox, consoleMessageBox, dialog, files};
-  return runInteractive(platform, errors, budget);
+  return runInteractive(platform, errors, {}, budget);
 #endif
 }
 

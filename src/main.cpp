@@ -12,6 +12,7 @@
 #include "extraction/run_pass.h"
 #ifdef _WIN32
 #include "platform/windows/command_line_arguments.h"
+#include "platform/windows/termination_cleanup.h"
 #include "platform/windows/windows_file_system.h"
 #else
 #include "platform/posix/posix_file_system.h"
@@ -26,9 +27,7 @@
 #include "platform/console/stdio_console.h"
 #include "text/printable_text.h"
 #include "interactive_platform.h"
-#if QTV_WITH_QT
 #include "window_commands.h"
-#endif
 
 namespace {
 
@@ -94,10 +93,7 @@ int main(int argc, char** argv) {
 
   const std::vector<qtv::Subcommand> subcommands{
       qtv::addExtractCommand(app), qtv::addInfoCommand(app), qtv::addPeaksCommand(app),
-#if QTV_WITH_QT
-      qtv::addPlotCommand(app), qtv::addViewCommand(app),
-#endif
-  };
+      qtv::addPlotCommand(app), qtv::addViewCommand(app)};
 
   try {
     app.parse(argc, argv);
@@ -127,11 +123,7 @@ int main(int argc, char** argv) {
                        qtv::standardOutputSize,
                        changeNotifierOf,
                        secondsSinceStart,
-#ifdef _WIN32
-                       {}};
-#else
                        qtv::armInterruptionNote};
-#endif
   return qtv::exitStatus(
       [&] {
         for (const qtv::Subcommand& subcommand : subcommands) {

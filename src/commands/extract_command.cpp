@@ -16,6 +16,7 @@
 #include "commands/run.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
+#include "platform/system_path.h"
 #include "text/printable_text.h"
 
 namespace qtv {
@@ -145,10 +146,12 @@ Subcommand addExtractCommand(CLI::App& app) {
   auto* command = app.add_subcommand(
       "extract", "Write history files without any window; the options make the dialog's choices.");
   command->add_option("WORKDIR", options->workDirectory, "work directory holding comdin.dat, u01.unf and u2.unf")
-      ->required();
+      ->required()
+      ->transform(systemPath);
   addSelectionOptions(*command, *options);
   command->add_flag("--quiet", options->quiet, "leave out the console lines of each node and file");
-  command->add_option("--out", options->out, "write the history files into this folder (default WORKDIR)");
+  command->add_option("--out", options->out, "write the history files into this folder (default WORKDIR)")
+      ->transform(systemPath);
   command
       ->add_option_function<std::string>(
           "--format",

@@ -15,6 +15,7 @@
 #include "scripted_platform.h"
 #include "scripted_run.h"
 #include "work_directory_fixture.h"
+#include "platform/system_path.h"
 
 namespace qtv {
 namespace {
@@ -277,7 +278,7 @@ TEST(ExtractCommand, OutQuietAndTheSummaryLine) {
 
     EXPECT_EQ(extract.run(), 0);
 
-    const std::string folder = out.path() + "/";
+    const std::string folder = out.path() + kPathSeparator;
     const std::vector<std::string> nodeLines{
         " Node 2:", " x: " + folder + "2x.dep", " x: " + folder + "2x.acc", " * Working for node 2 ...",
         " Node 3:", " x: " + folder + "3x.dep", " x: " + folder + "3x.acc", " * Working for node 3 ..."};

@@ -10,6 +10,7 @@
 
 #include "dialog/run_parameters_dialog.h"
 #include "commands/output_width.h"
+#include "platform/system_path.h"
 #include "text/language.h"
 #include "text/number_text.h"
 #include "text/fixed_text.h"
@@ -253,17 +254,10 @@ void writeInfoJson(const AnalysisDescription& description, const std::vector<Res
 }
 
 std::string infoWorkDirectory(FileReader& files, const std::string& path) {
-#ifdef _WIN32
-  const std::size_t slash = path.find_last_of("/\\");
-#else
-  const std::size_t slash = path.rfind('/');  // a backslash is part of a name here
-#endif
+  const std::size_t slash = path.find_last_of(kPathSeparators);
   const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
   if (name != "comdin.dat" || files.isDirectory(path)) return path;
-  if (slash == std::string::npos) return ".";
-  // The root keeps its separator: "/comdin.dat" is in "/", "C:\\comdin.dat" in "C:\\".
-  const bool root = slash == 0 || (slash == 2 && path[1] == ':');
-  return path.substr(0, root ? slash + 1 : slash);
+  return folderOf(path);
 }
 
 int runInfoCommand(FileReader& files, const std::string& path, bool json, std::size_t width, std::ostream& out) {
@@ -289,6 +283,7 @@ Subcommand addInfoCommand(CLI::App& app) {
   auto options = std::make_shared<Options>();
   auto* command = app.add_subcommand("info", "Print what the analysis description of a work directory holds.");
   command->add_option("WORKDIR", options->workDirectory, "work directory holding comdin.dat, or that comdin.dat")
+      ->transform(systemPath)
       ->required();
   command->add_flag("--json", options->json, "every field of the description as JSON");
   command->add_flag("--wide", options->wide, "whole node lists, however long the line");

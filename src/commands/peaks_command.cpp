@@ -14,6 +14,7 @@
 #include "outputs/node_peaks.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
+#include "platform/system_path.h"
 #include "text/printable_text.h"
 
 namespace qtv {
@@ -125,7 +126,9 @@ Subcommand addPeaksCommand(CLI::App& app) {
   options->peaks.selection.use = ChoiceUse::Peaks;
   auto* command = app.add_subcommand(
       "peaks", "Print the maximum, minimum, peak |value| (each with its time) and RMS of the chosen histories.");
-  command->add_option("WORKDIR", options->peaks.workDirectories, "one or more work directories")->required();
+  command->add_option("WORKDIR", options->peaks.workDirectories, "one or more work directories")
+      ->required()
+      ->transform(systemPath);
   addSelectionOptions(*command, options->peaks.selection);
   auto* csvFlag = command->add_flag("--csv", options->csv, "comma-separated values with a header line");
   command->add_flag("--json", options->json, "a JSON array of one object per history")->excludes(csvFlag);

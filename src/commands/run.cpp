@@ -1,6 +1,7 @@
 #include "commands/run.h"
 
 #include <memory>
+#include <sstream>
 #include <utility>
 
 #include "dialog/parameter_validation.h"
@@ -11,6 +12,7 @@
 #include "input/results_files.h"
 #include "input/work_directory.h"
 #include "platform/program_end.h"
+#include "platform/system_path.h"
 #include "text/fixed_text.h"
 #include "text/printable_text.h"
 #include "dialog/run_platform.h"
@@ -37,12 +39,12 @@ std::string selectWorkDirectory(Platform& platform, std::string& lastChosenFile)
                             initialFolder(*current), lastChosenFile};
     if (const auto chosen = platform.fileOpenBox.choose(request)) {
       lastChosenFile = *chosen;
-      return chosen->substr(0, chosen->rfind('/') + 1);
+      return chosen->substr(0, chosen->find_last_of(kPathSeparators) + 1);
     }
     platform.console.writePrompt(" Input Working Directory:");
     const auto line = platform.console.readLine();
     if (!line) throw FatalError("standard input: the input ended while the work directory was asked for");
-    const std::string candidate(withoutTrailingBlanks(*line));
+    const std::string candidate = systemPath(withoutTrailingBlanks(*line));
     if (!candidate.empty() && platform.files.isDirectory(candidate)) return candidate;
     platform.console.writeLine(" Directory doesn't exist");
   }
@@ -116,8 +118,10 @@ ExtractionSummary produceHistoryFiles(FileSystem& files, const std::string& work
   return summary;
 }
 
-int runInteractive(Platform& platform, std::ostream& errors, const ExtractionBudget& budget) {
-  return exitStatus(
+int runInteractive(Platform& platform, std::ostream& errors, const std::function<void(std::string_view)>& showFailure,
+                   const ExtractionBudget& budget) {
+  std::ostringstream failure;
+  const int status = exitStatus(
       [&] {
         const std::string workDirectory = chooseWorkDirectory(platform);
         RunParameters parameters;
@@ -131,7 +135,12 @@ int runInteractive(Platform& platform, std::ostream& errors, const ExtractionBud
         platform.console.waitForKey();
         return 0;
       },
-      errors);
+      failure);
+  std::string lines = failure.str();
+  errors << lines << std::flush;
+  while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  if (!lines.empty() && showFailure) showFailure(lines);
+  return status;
 }
 
 }  // namespace qtv

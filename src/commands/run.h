@@ -1,7 +1,9 @@
 #pragma once
 // The run sequence: work directory, analysis description, dialog, history files.
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "outputs/node_history.h"
 #include "extraction/run_parameters.h"
@@ -12,8 +14,11 @@
 namespace qtv {
 
 // The interactive run from the choice of the work directory to the wait for a key, within
-// `budget`. Returns the exit status; a fatal error is written to `errors` as one line (status 1).
-int runInteractive(Platform& platform, std::ostream& errors, const ExtractionBudget& budget = {});
+// `budget`. Returns the exit status; a fatal error is written to `errors` as one line (status 1),
+// then given without its line end to `showFailure` when there is one: a box, for a user who may
+// see no console.
+int runInteractive(Platform& platform, std::ostream& errors,
+                   const std::function<void(std::string_view)>& showFailure = {}, const ExtractionBudget& budget = {});
 
 // How the history files of a run are produced; the interactive run takes the defaults.
 struct ProductionSettings {

@@ -10,6 +10,7 @@
 #include "scripted_run.h"
 #include "work_directory_fixture.h"
 #include "dialog/run_platform.h"
+#include "platform/system_path.h"
 
 namespace qtv {
 namespace {
@@ -37,11 +38,12 @@ struct InteractiveRun {
 
   int run() {
     Platform platform = scripted.platform();
-    return runInteractive(platform, errors);
+    return runInteractive(platform, errors, [this](std::string_view text) { failureBoxes.emplace_back(text); });
   }
 
   ScriptedPlatform scripted;
   std::ostringstream errors;
+  std::vector<std::string> failureBoxes;  // the texts the run showed in its box for a failure
 };
 
 TEST(InteractiveRun, WritesTheHistoryFilesOfTheChosenNodesAndWaitsForAKey) {
@@ -50,7 +52,7 @@ TEST(InteractiveRun, WritesTheHistoryFilesOfTheChosenNodesAndWaitsForAKey) {
   InteractiveRun run({work.file("notes.txt")}, {}, {chooseTwoNodes()});
 
   EXPECT_EQ(run.run(), 0);
-  const std::string folder = work.path() + "/";
+  const std::string folder = work.path() + kPathSeparator;
   EXPECT_EQ(run.scripted.console.lines,
             (std::vector<std::string>{" No. of Selected Nodes = 2", " Creating Files:", " Node 3:",
                                       " x: " + folder + "3x.dep", " x: " + folder + "3x.vit",
@@ -119,6 +121,7 @@ TEST(InteractiveRun, EndsAtOnceOnCancel) {
     EXPECT_EQ(run.run(), 0) << c.what;
     EXPECT_TRUE(run.scripted.console.lines.empty()) << c.what;
     EXPECT_EQ(run.scripted.console.keyWaits, 0) << c.what;
+    EXPECT_TRUE(run.failureBoxes.empty()) << c.what;  // an end the user chose is no failure
     EXPECT_EQ(work.entries(), (std::vector<std::string>{"comdin.dat", "u01.unf", "u2.unf"})) << c.what;
   }
 }
@@ -138,7 +141,9 @@ TEST(InteractiveRun, MissingAccelerationFileStopsAfterTheDialog) {
   EXPECT_EQ(run.run(), 1);
   EXPECT_EQ(run.scripted.console.lines,
             (std::vector<std::string>{" No. of Selected Nodes = 1", " Creating Files:"}));
-  EXPECT_EQ(run.errors.str(), "qtv: " + work.file("u2.unf") + ": cannot open: No such file or directory\n");
+  const std::string line = "qtv: " + work.file("u2.unf") + ": cannot open: No such file or directory";
+  EXPECT_EQ(run.errors.str(), line + "\n");
+  EXPECT_EQ(run.failureBoxes, std::vector<std::string>{line});  // the line, without its end
   EXPECT_FALSE(work.exists("1z.dep"));
 }
 

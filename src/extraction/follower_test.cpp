@@ -7,8 +7,10 @@
 
 #include "extraction/node_sink.h"
 #include "input/results_files.h"
+#include "input/work_directory.h"
 #include "memory_file_system.h"
 #include "platform/program_end.h"
+#include "platform/system_path.h"
 #include "work_directory_fixture.h"
 
 namespace qtv {
@@ -29,14 +31,14 @@ class ChangingFileSystem final : public FileSystem {
   bool isDirectory(const std::string& path) override { return target_.isDirectory(path); }
   std::optional<std::string> currentDirectory() override { return target_.currentDirectory(); }
   FileError status(const std::string& path, FileStatus& status) override {
-    if (path.ends_with("/u01.unf") && beforeResultsLook) std::exchange(beforeResultsLook, nullptr)();
+    if (path.ends_with(kPathSeparator + std::string("u01.unf")) && beforeResultsLook) std::exchange(beforeResultsLook, nullptr)();
     return target_.status(path, status);
   }
   FileError readSmallFile(const std::string& path, std::size_t limit, std::string& contents) override {
     return target_.readSmallFile(path, limit, contents);
   }
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override {
-    if (path.ends_with("/u01.unf") && atResultsOpen && --opensToPass < 0) std::exchange(atResultsOpen, nullptr)();
+    if (path.ends_with(kPathSeparator + std::string("u01.unf")) && atResultsOpen && --opensToPass < 0) std::exchange(atResultsOpen, nullptr)();
     return target_.openForReading(path, file);
   }
   FileError createTemporaryFile(const std::string& prefix, std::string& path, std::unique_ptr<WritableFile>& file) override {
@@ -134,7 +136,7 @@ class FollowerTest : public testing::Test {
     }
     return look;
   }
-  static std::string path(const std::string& name) { return std::string(kFolder) + "/" + name; }
+  static std::string path(const std::string& name) { return workDirectoryFile(kFolder, name); }
 
   static constexpr const char* kFolder = "/run";
   MemoryFileSystem memory;

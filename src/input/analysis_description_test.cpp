@@ -14,6 +14,7 @@
 #include "faulty_file_system.h"
 #include "memory_file_system.h"
 #include "platform/program_end.h"
+#include "platform/system_path.h"
 #include "temporary_directory.h"
 
 namespace qtv {
@@ -343,25 +344,27 @@ TEST_F(ReadAnalysisDescription, ReadsComdinDatOfTheWorkDirectory) {
 
 TEST_F(ReadAnalysisDescription, ErrorsNameTheFile) {
   FaultyFileSystem files(memory);
+  const std::string described = systemPath("/w/comdin.dat");
   const auto message = [&] { return test::fatalMessage([&] { readAnalysisDescription(files, "/w"); }); };
-  EXPECT_EQ(message(), "/w/comdin.dat: cannot open: No such file or directory");
+  EXPECT_EQ(message(), described + ": cannot open: No such file or directory");
   memory.addSpecialFile("/w/comdin.dat");  // a FIFO is refused, never waited on
-  EXPECT_EQ(message(), "/w/comdin.dat: cannot open: not a regular file");
+  EXPECT_EQ(message(), described + ": cannot open: not a regular file");
   ASSERT_EQ(memory.remove("/w/comdin.dat"), 0);
   memory.addFile("/w/comdin.dat", "5 2 0 0 3 0 0 0\n1.5\n");
-  EXPECT_EQ(message(), "/w/comdin.dat:2: expected an integer, found '1.5'");
+  EXPECT_EQ(message(), described + ":2: expected an integer, found '1.5'");
   files.fail(FileCall::ReadSmallFile, 4, EFBIG);
   files.fail(FileCall::ReadSmallFile, 5, EIO);
-  EXPECT_EQ(message(), "/w/comdin.dat: cannot read: the file is larger than 268435456 bytes");
-  EXPECT_EQ(message(), "/w/comdin.dat: cannot open: Input/output error");
+  EXPECT_EQ(message(), described + ": cannot read: the file is larger than 268435456 bytes");
+  EXPECT_EQ(message(), described + ": cannot open: Input/output error");
 }
 
 // Bytes a terminal would act on (here: an escape sequence that sets the window title) are
 // printed escaped, in one line.
 TEST_F(ReadAnalysisDescription, ControlCharactersOfTheFileArePrintedEscaped) {
   memory.addFile("/w/comdin.dat", "5 2 0 0 3 0 0 0\n\x1b]0;owned\x07\r\n");
+  const std::string described = systemPath("/w/comdin.dat");
   EXPECT_EQ(test::fatalMessage([&] { readAnalysisDescription(memory, "/w"); }),
-            "/w/comdin.dat:2: expected an integer, found '\\x1b]0;owned\\x07'");
+            described + ":2: expected an integer, found '\\x1b]0;owned\\x07'");
 }
 
 }  // namespace

@@ -3,14 +3,15 @@
 #include <string>
 
 #include "platform/file_reader.h"
+#include "platform/system_path.h"
 #include "text/fixed_text.h"
 #include "text/printable_text.h"
 
 namespace qtv {
 
 std::string workDirectoryFile(std::string_view workDirectory, std::string_view fileName) {
-  std::string path(withoutTrailingBlanks(workDirectory));
-  if (path.empty() || path.back() != '/') path += '/';
+  std::string path = systemPath(withoutTrailingBlanks(workDirectory));
+  if (!isBareDrive(path) && (path.empty() || path.back() != kPathSeparator)) path += kPathSeparator;
   path += fileName;
   return path;
 }

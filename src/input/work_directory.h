@@ -8,8 +8,9 @@ namespace qtv {
 
 class FileReader;
 
-// The path of `fileName` in the work directory: a '/' is put between them unless the directory
-// text already ends with one.
+// The path of `fileName` in the work directory: the system's separator ('/', on Windows '\\')
+// is put between them unless the directory text already ends with one (or, on Windows, is a
+// bare drive such as "C:"). On Windows every '/' of the directory becomes a '\\'.
 std::string workDirectoryFile(std::string_view workDirectory, std::string_view fileName);
 
 // True when both comdin.dat and u01.unf exist in the work directory (both are always tested).

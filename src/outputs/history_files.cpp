@@ -10,6 +10,7 @@
 
 #include "text/direction_text.h"
 #include "platform/program_end.h"
+#include "platform/system_path.h"
 #include "text/number_text.h"
 #include "text/printable_text.h"
 
@@ -25,13 +26,6 @@ constexpr std::array<std::string_view, 4> kExtensions{".dep", ".vit", ".faz", ".
 // larger group takes one sync of the file system, which costs less than a sync per file once
 // the files are many and small.
 constexpr std::size_t kMostFilesSyncedOneByOne = 256;
-
-// The folder a path lies in: "." for a bare name.
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
 

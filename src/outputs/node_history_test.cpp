@@ -15,6 +15,7 @@
 #include "faulty_file_system.h"
 #include "machine_file_system.h"
 #include "platform/program_end.h"
+#include "platform/system_path.h"
 #include "text/number_text.h"
 
 namespace qtv {
@@ -189,7 +190,7 @@ TEST_F(NodeHistoryTest, WritesEveryWantedQuantityAndDirection) {
 
   extract(2);
 
-  const std::string d = directory.path() + "/";
+  const std::string d = directory.path() + kPathSeparator;
   EXPECT_EQ(console.lines,
             (Lines{" Node 2:", " x: " + d + "2x.dep", " z: " + d + "2z.dep", " x: " + d + "2x.vit",
                    " z: " + d + "2z.vit", "    " + d + "2x.faz", "    " + d + "2z.faz",
@@ -225,7 +226,7 @@ TEST_F(NodeHistoryTest, RomanianFlagChangesTheNodeLines) {
 
   extract(3, true);
 
-  const std::string d = directory.path() + "/";
+  const std::string d = directory.path() + kPathSeparator;
   EXPECT_EQ(console.lines, (Lines{" Nodul 3:", " y: " + d + "3y.dep", "    " + d + "3y.faz",
                                   " * Lucrez pentru nodul 3 ..."}));
 }
@@ -308,7 +309,7 @@ TEST_F(NodeHistoryTest, AHistoryFileThatCannotBeCreatedIsAFatalErrorNamingIt) {
   const std::string missing = directory.file("missing");
 
   EXPECT_EQ(fatalMessage([&] { extractIn(missing, 2); }),
-            missing + "/2x.dep: cannot create: No such file or directory");
+            missing + kPathSeparator + "2x.dep: cannot create: No such file or directory");
   EXPECT_EQ(console.lines, Lines{" Node 2:"});
 }
 
@@ -372,7 +373,7 @@ NodeByNode nodeByNode(const std::string& folder, const AnalysisDescription& desc
       for (int d = 0; d < n; ++d) {
         if (!wanted[q] || !parameters.wantDirection[static_cast<std::size_t>(d)]) continue;
         const std::string name = std::to_string(node) + "xyz"[d] + kExtensions[q];
-        result.console.push_back((q == 2 ? "    " : std::string(" ") + "xyz"[d] + ": ") + folder + "/" + name);
+        result.console.push_back((q == 2 ? "    " : std::string(" ") + "xyz"[d] + ": ") + folder + kPathSeparator + name);
         std::string text;
         for (const auto s : steps) {
           const float time = static_cast<float>(s) * description.DT;
@@ -578,7 +579,7 @@ TEST_F(NodeHistoryTest, EachHistoryFileSetsAsideRoomForExactlyItsLines) {
   for (const std::string& entry : faulty.log()) {
     if (!entry.starts_with("reserve ")) continue;
     const std::string path = entry.substr(8, entry.find(".qtv-") - 8);  // the temporary's target
-    reserved.push_back(path.substr(path.rfind('/') + 1) + " " + entry.substr(entry.rfind(' ') + 1));
+    reserved.push_back(path.substr(path.find_last_of(kPathSeparators) + 1) + " " + entry.substr(entry.rfind(' ') + 1));
     EXPECT_EQ(std::to_string(std::filesystem::file_size(path)), entry.substr(entry.rfind(' ') + 1)) << path;
   }
   // Steps 1, 3, 5, 7 of 0.1 s: four lines of 32 bytes.

@@ -5,13 +5,24 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/system_path.h"
+
 namespace qtv {
 
 namespace {
 
+// The character as a path's '/' when it separates.
+char separatorAsSlash(char c) { return kPathSeparators.find(c) != std::string_view::npos ? '/' : c; }
+
+// The path with each separator written '/'.
+std::string slashed(std::string path) {
+  std::transform(path.begin(), path.end(), path.begin(), separatorAsSlash);
+  return path;
+}
+
 // "" for a name in the current directory, "/" for a name in the root.
 std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
+  const auto slash = path.find_last_of(kPathSeparators);
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
@@ -58,6 +69,12 @@ class MemoryWritableFile final : public WritableFile {
 };
 
 }  // namespace
+
+bool MemoryFileSystem::PathOrder::operator()(const std::string& a, const std::string& b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(separatorAsSlash(x)) < static_cast<unsigned char>(separatorAsSlash(y));
+  });
+}
 
 MemoryFileSystem::MemoryFileSystem() {
   entries_["/"] = Entry(Kind::Directory, 0755);
@@ -118,7 +135,11 @@ void MemoryFileSystem::rewriteFile(const std::string& path, std::string contents
 }
 
 void MemoryFileSystem::removeFolder(const std::string& path) {
-  std::erase_if(entries_, [&](const auto& named) { return named.first == path || named.first.starts_with(path + "/"); });
+  const std::string folder = slashed(path);
+  std::erase_if(entries_, [&](const auto& named) {
+    const std::string name = slashed(named.first);
+    return name == folder || name.starts_with(folder + "/");
+  });
 }
 
 void MemoryFileSystem::setCurrentDirectory(std::optional<std::string> path) {

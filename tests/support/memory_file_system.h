@@ -1,7 +1,8 @@
 #pragma once
 // A file system held in memory: directories, regular files, symbolic links and special files
 // (a FIFO or a device), with modes and owners. Paths are plain strings; a path without '/'
-// lies in the current directory ".", which always exists. A directory without the owner's write
+// lies in the current directory ".", which always exists. On Windows a backslash is a '/' too,
+// as there: the program joins names with it. A directory without the owner's write
 // bit refuses new names (EACCES), as a read-only folder does. New files get mode 0644, as
 // under the usual file-creation mask 022.
 #include <map>
@@ -87,7 +88,11 @@ class MemoryFileSystem final : public FileSystem {
   FileError checkFolderOf(const std::string& path) const;
   void add(const std::string& path, Entry entry);
 
-  std::map<std::string, Entry> entries_;
+  // Orders paths as if each separator were '/', so either names an entry.
+  struct PathOrder {
+    bool operator()(const std::string& a, const std::string& b) const;
+  };
+  std::map<std::string, Entry, PathOrder> entries_;
   std::optional<std::string> currentDirectory_ = "/";
   unsigned temporaryCounter_ = 0;
   std::uint64_t identities_ = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/program_end.h"
+#include "platform/system_path.h"
 
 namespace qtv::test {
 
@@ -39,7 +40,7 @@ class TemporaryDirectory {
   TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::string file(const std::string& name) const { return path_ + kPathSeparator + name; }
 
   // The names in the directory, sorted.
   std::vector<std::string> entries() const {

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/windows/console_close_cleanup.h"
 #include "platform/windows/delete_file.h"
 #include "platform/windows/stale_temporaries.h"
+#include "platform/windows/termination_cleanup.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -312,15 +312,10 @@ FileError WindowsFileSystem::checkReplaceable(const std::string& path) {
   return lastError();
 }
 
-FileError WindowsFileSystem::rename(const std::string& from, const std::string& to) {
-  std::size_t renamed = 0;
-  const std::pair<std::string, std::string> one[] = {{from, to}};
-  return renameTogether(one, renamed);
-}
+namespace {
 
-FileError WindowsFileSystem::renameTogether(std::span<const std::pair<std::string, std::string>> renames,
-                                            std::size_t& renamed) {
-  const TerminationHold hold;
+FileError renameUnderHold(const TerminationHold& hold, std::span<const std::pair<std::string, std::string>> renames,
+                          std::size_t& renamed) {
   for (renamed = 0; renamed < renames.size(); ++renamed) {
     const auto& [from, to] = renames[renamed];
     const auto wideFrom = widePath(from);
@@ -345,6 +340,24 @@ FileError WindowsFileSystem::renameTogether(std::span<const std::pair<std::strin
     forgetTemporaryFile(hold, from);
   }
   return 0;
+}
+
+}  // namespace
+
+FileError WindowsFileSystem::rename(const std::string& from, const std::string& to) {
+  std::size_t renamed = 0;
+  const std::pair<std::string, std::string> one[] = {{from, to}};
+  const TerminationHold hold;
+  return renameUnderHold(hold, one, renamed);
+}
+
+// The renames of one node's files: a node in place for the interruption note.
+FileError WindowsFileSystem::renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                                            std::size_t& renamed) {
+  const TerminationHold hold;
+  const FileError error = renameUnderHold(hold, renames, renamed);
+  if (error == 0) countNodeInPlace(hold);
+  return error;
 }
 
 FileError WindowsFileSystem::remove(const std::string& path) {

@@ -273,8 +273,9 @@ TEST(ConsoleEvents, CtrlCRemovesTheTemporaryFilesAndKeepsTheRenamedOnes) {
   ::GetExitCodeProcess(process.hProcess, &status);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  // Windows ends the process with STATUS_CONTROL_C_EXIT, Wine with 0.
-  EXPECT_TRUE(status == STATUS_CONTROL_C_EXIT || status == 0) << status;
+  // The status a shell gives a run SIGINT ended (Windows's own handler would end it with
+  // STATUS_CONTROL_C_EXIT, Wine's with 0).
+  EXPECT_EQ(status, 130u);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(*wideText(scratch.path()))) {
     names.push_back(entry.path().filename().string());

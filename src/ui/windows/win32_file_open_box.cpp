@@ -44,7 +44,6 @@ std::optional<std::string> Win32FileOpenBox::choose(const FileOpenRequest& reque
   box.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!::GetOpenFileNameW(&box)) return std::nullopt;  // cancelled, or the box could not be shown
   file.resize(file.find(L'\0'));
-  std::replace(file.begin(), file.end(), L'\\', L'/');
   return utf8Text(file);
 }
 

@@ -14,4 +14,8 @@ MessageBoxAnswer Win32MessageBox::show(std::string_view text, std::string_view c
   return answer == IDRETRY ? MessageBoxAnswer::Retry : MessageBoxAnswer::Cancel;
 }
 
+void showFatalErrorBox(std::string_view text) {
+  ::MessageBoxW(nullptr, controlText(text).c_str(), L"QTV: ERROR", MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+}
+
 }  // namespace qtv

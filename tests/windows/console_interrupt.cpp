@@ -1,0 +1,94 @@
+// Interrupts a program as a person at the console does. It gives itself a console of its own,
+// starts the program in it (standard error into a file), waits until a file matching PATTERN
+// appears and is gone again (a temporary renamed into place), then sends Ctrl-C or Ctrl-Break
+// to the console and prints the program's exit status.
+// Usage: console_interrupt c|break PATTERN ERRORS_FILE PROGRAM [ARGUMENTS...]
+// Exit status 1 when the program could not be started or the file never came and went, 77 when
+// the system refuses to send the event (Wine's console sends Ctrl-C only).
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The console's events are for the program, not for us.
+BOOL WINAPI ignoreEvent(DWORD) { return TRUE; }
+
+bool matchExists(const std::wstring& pattern) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(search);
+  return true;
+}
+
+// Polls every 10 ms for up to a minute until the match's presence is `wanted`.
+bool waitForMatch(const std::wstring& pattern, bool wanted) {
+  for (int tick = 0; tick < 6000; ++tick) {
+    if (matchExists(pattern) == wanted) return true;
+    ::Sleep(10);
+  }
+  return false;
+}
+
+}  // namespace
+
+int main() {
+  int count = 0;
+  wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (arguments == nullptr || count < 5) {
+    std::fputs("usage: console_interrupt c|break PATTERN ERRORS_FILE PROGRAM [ARGUMENTS...]\n", stderr);
+    return 1;
+  }
+  const DWORD event = std::wstring(arguments[1]) == L"break" ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
+  const std::wstring pattern = arguments[2];
+  std::wstring commandLine;
+  for (int i = 4; i < count; ++i) commandLine += (i > 4 ? L" \"" : L"\"") + std::wstring(arguments[i]) + L"\"";
+
+  ::FreeConsole();
+  if (!::AllocConsole()) {
+    std::fprintf(stderr, "console_interrupt: no console (%lu)\n", ::GetLastError());
+    return 1;
+  }
+  ::SetConsoleCtrlHandler(ignoreEvent, TRUE);
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE errors = ::CreateFileW(arguments[3], GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE nothing = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       &inherited, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing;
+  startup.hStdOutput = nothing;
+  startup.hStdError = errors;
+  PROCESS_INFORMATION process{};
+  if (errors == INVALID_HANDLE_VALUE || nothing == INVALID_HANDLE_VALUE ||
+      !::CreateProcessW(arguments[4], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    std::fprintf(stderr, "console_interrupt: cannot start the program (%lu)\n", ::GetLastError());
+    return 1;
+  }
+  ::CloseHandle(errors);
+  ::CloseHandle(nothing);
+  if (!waitForMatch(pattern, true) || !waitForMatch(pattern, false)) {
+    std::fputs("console_interrupt: the file did not come and go\n", stderr);
+    ::TerminateProcess(process.hProcess, 1);
+    return 1;
+  }
+  if (!::GenerateConsoleCtrlEvent(event, 0)) {
+    std::fprintf(stderr, "console_interrupt: the system sends no such event (%lu)\n", ::GetLastError());
+    ::TerminateProcess(process.hProcess, 1);
+    return 77;
+  }
+  if (::WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+    std::fputs("console_interrupt: the program did not end\n", stderr);
+    ::TerminateProcess(process.hProcess, 1);
+    return 1;
+  }
+  DWORD status = 0;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  std::printf("%lu\n", status);
+  return 0;
+}

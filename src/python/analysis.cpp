@@ -93,7 +93,8 @@ std::string Analysis::peaksJson(const PythonChoice& choice) {
 
 std::vector<std::string> Analysis::extract(const PythonChoice& choice, const std::string& folder, FilesFormat format) {
   const bool csv = format == FilesFormat::Csv;
-  const RunParameters parameters = checkPythonChoice(description_, choice, csv ? ChoiceUse::Csv : ChoiceUse::HistoryFiles);
+  const RunParameters parameters =
+      checkPythonChoice(description_, choice, csv ? ChoiceUse::Csv : ChoiceUse::HistoryFiles);
   ProductionSettings settings{folder, false};
   settings.format = csv ? FileFormat::Csv : FileFormat::History;
   withoutGil([&](PassProgress& progress) {

@@ -42,7 +42,8 @@ def test_the_phase_plane_has_no_peaks(case):
     with pytest.raises(qtv.ChoiceError) as raised:
         qtv.open(case).peaks(nodes="2", quantities="p")
     assert raised.value.field == "quantities"
-    assert "qtv: " + str(raised.value) == run_qtv("peaks", case, "--nodes", "2", "-q", "p", check=False).stderr.splitlines()[0]
+    result = run_qtv("peaks", case, "--nodes", "2", "-q", "p", check=False)
+    assert "qtv: " + str(raised.value) == result.stderr.splitlines()[0]
 
 
 def test_an_unknown_format_is_refused(case):

@@ -37,7 +37,8 @@ def test_values_are_the_records_words_bit_for_bit(planted_case):
             expected = u2_records[:steps, node - 1, d]
         else:
             expected = u01_records[:steps, node - 1, d + (dof if quantity == "velocity" else 0)]
-        np.testing.assert_array_equal(histories.values[:, column].view("<u4"), expected, err_msg=str((node, quantity, direction)))
+        np.testing.assert_array_equal(histories.values[:, column].view("<u4"), expected,
+                                      err_msg=str((node, quantity, direction)))
     # The planted words reached the array: the comparison saw NaNs, infinities and subnormals.
     values = histories.values
     assert np.isnan(values).any() and np.isinf(values).any()

@@ -15,10 +15,11 @@ namespace qtv {
 namespace {
 
 // A number as `qtv info --json` writes it: the shortest text of the single-precision value,
-// read as a Python float (a DT of 0.01 is 0.01), None when it is not finite.
+// read as a Python float (a DT of 0.01 is 0.01; Python reads it whatever the locale), None when
+// it is not finite.
 py::object jsonFloat(const std::string& text) {
   if (text == "null") return py::none();
-  return py::float_(std::stod(text));
+  return py::float_(py::str(text));
 }
 
 // Node ranges as `qtv info --json` writes them: [[2, 40], [45, 45]].
@@ -34,7 +35,9 @@ py::list rangesOf(const NodeSet& set) {
 }
 
 // A path as os.fspath gives it (a str, a bytes or a path object).
-std::string pathText(const py::object& path) { return py::module_::import("os").attr("fspath")(path).cast<std::string>(); }
+std::string pathText(const py::object& path) {
+  return py::module_::import("os").attr("fspath")(path).cast<std::string>();
+}
 
 PythonChoice choiceOf(py::object nodes, py::object quantities, py::object directions, py::object start, py::object end,
                       py::object frequency) {
@@ -72,6 +75,21 @@ py::object toXarray(const Histories& histories) {
       "name"_a = "value");
 }
 
+// The rows of peaks(): a list of one dict per history, with a frame of them where pandas is
+// installed.
+void addPeaksType(py::module_& module) {
+  const py::object list = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyList_Type));
+  py::object peaks = py::module_::import("builtins").attr("type")(
+      "Peaks", py::make_tuple(list),
+      py::dict("__module__"_a = "qtv", "__doc__"_a = "The rows of `qtv peaks --json`: one dict per history."));
+  py::setattr(peaks, "to_pandas",
+              py::cpp_function(
+                  [](const py::object& rows) { return py::module_::import("pandas").attr("DataFrame")(rows); },
+                  py::name("to_pandas"), py::is_method(peaks),
+                  py::doc("A pandas DataFrame of the rows, one column per key.")));
+  module.add_object("Peaks", peaks);
+}
+
 constexpr const char* kChoiceArguments =
     "The arguments are the command line's options, as its words or as Python values:\n"
     "  nodes       \"2,5,10-20\", \"all\" (the default) or a list of node numbers\n"
@@ -90,14 +108,17 @@ PYBIND11_MODULE(qtv, module) {
   module.doc() = "Motion histories of chosen nodes from a dynamic analysis's results (comdin.dat, u01.unf, u2.unf),\n"
                  "read in one pass into numpy arrays, with the choices and texts of the qtv command line.";
   addErrorTypes(module);
+  addPeaksType(module);
 
   py::class_<Histories>(module, "Histories", "Chosen histories: one column per node, quantity and direction.")
       .def_readonly("step", &Histories::step, "int64 indices of the visited steps in the results files")
       .def_readonly("time", &Histories::time,
-                    "float32 times of the visited steps: float(step) * DT in single precision, as history files carry them")
+                    "float32 times of the visited steps: float(step) * DT in single precision, as history files\n"
+                    "carry them")
       .def_readonly("values", &Histories::values,
                     "float32 array of steps x histories, each column the words of its records, bit for bit")
-      .def_readonly("columns", &Histories::columns, "(node, quantity, direction) of each column: (12, 'displacement', 'x'), as peaks() names them")
+      .def_readonly("columns", &Histories::columns,
+                    "(node, quantity, direction) of each column, as peaks() names them: (12, 'displacement', 'x')")
       .def("to_pandas", &toPandas,
            "A pandas DataFrame of the values (not a copy): index time, columns (node, quantity, direction).")
       .def("to_xarray", &toXarray,
@@ -144,19 +165,22 @@ PYBIND11_MODULE(qtv, module) {
           [](Analysis& a, py::object nodes, py::object quantities, py::object directions, py::object start,
              py::object end, py::object frequency) {
             const std::string json = a.peaksJson(choiceOf(nodes, quantities, directions, start, end, frequency));
-            return py::module_::import("json").attr("loads")(json);
+            return py::module_::import("qtv").attr("Peaks")(py::module_::import("json").attr("loads")(json));
           },
           "nodes"_a = py::none(), "quantities"_a = py::none(), "directions"_a = py::none(), "start"_a = py::none(),
           "end"_a = py::none(), "frequency"_a = py::none(),
-          (std::string("The rows of `qtv peaks --json` as dicts: directory, node, quantity, direction, max, max_time,\n"
-                       "min, min_time, peak, peak_time, rms, steps, not_finite.\n") +
+          (std::string("The rows of `qtv peaks --json`, a list of dicts (a qtv.Peaks, with to_pandas()): directory,\n"
+                       "node, quantity, direction, max, max_time, min, min_time, peak, peak_time, rms, steps,\n"
+                       "not_finite.\n") +
            kChoiceArguments)
               .c_str())
       .def(
           "extract",
           [](Analysis& a, py::object out, const std::string& format, py::object nodes, py::object quantities,
              py::object directions, py::object start, py::object end, py::object frequency) {
-            if (format != "history" && format != "csv") raiseChoiceError("format: '" + format + "': history or csv", "format");
+            if (format != "history" && format != "csv") {
+              raiseChoiceError("format: '" + format + "': history or csv", "format");
+            }
             const std::string folder = out.is_none() ? "" : pathText(out);
             return a.extract(choiceOf(nodes, quantities, directions, start, end, frequency), folder,
                              format == "csv" ? FilesFormat::Csv : FilesFormat::History);

@@ -21,6 +21,9 @@ def test_peaks_are_the_rows_of_qtv_peaks_json(tmp_path, choice, options):
     rows = qtv.open(str(folder)).peaks(**choice)
     assert rows == expected
     assert any(row["not_finite"] for row in rows)
+    frame = rows.to_pandas()
+    assert list(frame.columns) == list(expected[0])
+    assert frame.where(frame.notna(), None).to_dict("records") == expected
 
 
 @pytest.mark.parametrize("format, options", [("history", []), ("csv", ["--format", "csv"])])

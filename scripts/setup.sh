@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(g++ ccache cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev parallel libgl-dev libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux fonts-dejavu-core
           xvfb openbox xdotool imagemagick
-          g++-mingw-w64-x86-64-posix wine wine64 fonts-wine zip)
+          g++-mingw-w64-x86-64-posix wine wine64 fonts-wine zip
+          pybind11-dev python3-numpy python3-pytest python3-pandas python3-xarray)
 packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do

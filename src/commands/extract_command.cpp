@@ -52,6 +52,20 @@ std::string summaryLine(const ExtractionSummary& summary, double seconds) {
          " lines, " + std::to_string(summary.bytes) + " bytes, " + std::string(text.data(), end) + " s";
 }
 
+// The options as the user's raw choice, each number text to be read strictly.
+RawChoice commandLineChoice(const ExtractOptions& options) {
+  RawChoice raw;
+  raw.nodes = options.nodes;
+  if (options.start) raw.start = *options.start;
+  if (options.end) raw.end = *options.end;
+  if (options.every) raw.frequency = *options.every;
+  if (options.quantities) raw.quantities = *options.quantities;
+  if (options.directions) raw.directions = *options.directions;
+  raw.reading = NumberReading::Strict;
+  raw.use = options.csv ? ChoiceUse::Csv : options.use;
+  return raw;
+}
+
 // The option each part of a choice comes from.
 std::string_view optionOf(ChoiceField field) {
   switch (field) {
@@ -67,21 +81,16 @@ std::string_view optionOf(ChoiceField field) {
   return "";
 }
 
-// The options as the user's raw choice, each number text to be read strictly.
-RawChoice commandLineChoice(const ExtractOptions& options) {
-  RawChoice raw;
-  raw.nodes = options.nodes;
-  if (options.start) raw.start = *options.start;
-  if (options.end) raw.end = *options.end;
-  if (options.every) raw.frequency = *options.every;
-  if (options.quantities) raw.quantities = *options.quantities;
-  if (options.directions) raw.directions = *options.directions;
-  raw.reading = NumberReading::Strict;
-  raw.use = options.csv ? ChoiceUse::Csv : options.use;
-  return raw;
-}
-
 }  // namespace
+
+std::string refusalLine(const Refusal& refusal) {
+  const std::string option(optionOf(refusal.field));
+  if (refusal.caption.empty()) return option + ": " + refusal.text;
+  // What the dialog would refuse in its message box, on one line.
+  std::string text = refusal.text.substr(std::min(refusal.text.find_first_not_of(' '), refusal.text.size()));
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return option + ": " + text;
+}
 
 AnalysisDescription chooseRunParameters(const ExtractOptions& options, RunParameters& parameters, Console& console,
                                         FileSystem& files, std::ostream& errors) {
@@ -98,12 +107,9 @@ RunParameters checkOptions(const ExtractOptions& options, const AnalysisDescript
   const ChoiceCheck checked = checkChoice(description, commandLineChoice(options));
   for (const std::string& notice : checked.notices) console.writeLine(notice);
   if (const auto* refusal = std::get_if<Refusal>(&checked.outcome)) {
-    const std::string option(optionOf(refusal->field));
-    if (refusal->caption.empty()) throw UsageError(option + ": " + refusal->text);
-    // What the dialog would refuse in its message box, on one line; nobody is there to retry.
-    std::string text = refusal->text.substr(std::min(refusal->text.find_first_not_of(' '), refusal->text.size()));
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    errors << "qtv: " << option << ": " << text << '\n';
+    if (refusal->caption.empty()) throw UsageError(refusalLine(*refusal));
+    // Nobody is there to retry what the dialog would refuse in its message box.
+    errors << "qtv: " << refusalLine(*refusal) << '\n';
     throw ProgramEnd{2};
   }
   return std::get<RunParameters>(checked.outcome);

@@ -37,6 +37,10 @@ struct ExtractOptions {
   bool resultsGrowing = false;            // a run being followed: its results may still be empty
 };
 
+// A refused choice as one line after "qtv: ": the option, then the refusal's text, a message
+// box's text on one line ("--every: Step Frequency must be a positive integer!").
+std::string refusalLine(const Refusal& refusal);
+
 // Checks the options as the user's choice, its notices going to `console`: the description read
 // and the parameters of the run. A --start, --end or --every that is not wholly a number of its
 // kind, and a window that holds no step, are usage errors (UsageError); a choice the dialog

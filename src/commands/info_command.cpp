@@ -9,51 +9,15 @@
 #include <string_view>
 
 #include "dialog/run_parameters_dialog.h"
+#include "commands/model_words.h"
 #include "commands/output_width.h"
 #include "platform/system_path.h"
 #include "text/language.h"
 #include "text/number_text.h"
 #include "text/fixed_text.h"
-#include "text/step_time_text.h"
 
 namespace qtv {
 namespace {
-
-// A set of nodes as ascending ranges first-last, each above the one before.
-struct NodeSet {
-  std::int64_t count = 0;
-  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-
-  void add(std::int64_t first, std::int64_t last) {
-    if (last < first) return;
-    count += last - first + 1;
-    ranges.emplace_back(first, last);
-  }
-};
-
-// The restrained nodes (every degree of freedom fixed) and the offered ones (the others), as
-// ascending ranges. Only the nodes a restraint line names can be restrained, so the work and
-// the ranges follow the lines, not the node count.
-std::pair<NodeSet, NodeSet> restrainedAndOffered(const AnalysisDescription& d) {
-  NodeSet restrained, offered;
-  if (d.dofPerNode < 1) return {restrained, offered};
-  std::int64_t next = 1;  // the first node not yet placed in either set
-  std::int64_t runStart = 0;
-  for (const auto& [node, codes] : d.restraintCode) {
-    if (node < 1 || node > d.nodeCount || d.hasFreeDof(node)) continue;
-    if (node > next) {
-      if (runStart > 0) restrained.add(runStart, next - 1);
-      runStart = node;
-      offered.add(next, node - 1);
-    } else if (runStart == 0) {
-      runStart = node;
-    }
-    next = std::int64_t{node} + 1;
-  }
-  if (runStart > 0) restrained.add(runStart, next - 1);
-  offered.add(next, d.nodeCount);
-  return {restrained, offered};
-}
 
 std::string rangeText(const std::pair<std::int64_t, std::int64_t>& range) {
   std::string text = std::to_string(range.first);
@@ -93,13 +57,6 @@ std::string jsonRanges(const NodeSet& set) {
     text += (text.size() > 1 ? ", [" : "[") + std::to_string(first) + ", " + std::to_string(last) + ']';
   }
   return text + ']';
-}
-
-// The steps the results files hold (stepCount, none when it is below 1), and the time of the
-// last.
-std::int64_t storedSteps(const AnalysisDescription& d) { return std::max<std::int64_t>(d.stepCount, 0); }
-std::string durationText(const AnalysisDescription& d) {
-  return stepTimeText(std::max<std::int64_t>(storedSteps(d) - 1, 0), d.DT);
 }
 
 // JSON values. Numbers are written here rather than by the JSON library, whose text of a

@@ -8,6 +8,15 @@
 #include "text/step_time_text.h"
 
 namespace qtv {
+
+std::string_view quantityName(char quantity) {
+  switch (quantity) {
+    case 'd': return "displacement";
+    case 'v': return "velocity";
+    default: return "acceleration";
+  }
+}
+
 namespace {
 
 // The columns of the fields, then the one of quantity and direction together ("dx").
@@ -23,14 +32,6 @@ constexpr std::array<std::string_view, kColumnCount> kTableHeader{
     "directory", "node",   "quantity", "direction", "max",   "time",       "min",
     "time",      "|peak|", "time",     "rms",       "steps", "not finite", "qty"};
 using Fields = std::array<std::string, kColumnCount>;
-
-std::string_view quantityName(char quantity) {
-  switch (quantity) {
-    case 'd': return "displacement";
-    case 'v': return "velocity";
-    default: return "acceleration";
-  }
-}
 
 // The RMS as the values are, a float; never above the largest magnitude it comes from. Compared
 // by bits, as a subnormal RMS would read as 0 in a float comparison.

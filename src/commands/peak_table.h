@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/output_width.h"
 #include "outputs/peak_statistics.h"
 
 namespace qtv {
+
+// "displacement", "velocity", "acceleration" for 'd', 'v', 'a': the words of the CSV and JSON.
+std::string_view quantityName(char quantity);
 
 // One history: a quantity ('d', 'v' or 'a') of a node in a direction ('x', 'y' or 'z').
 struct PeakRow {

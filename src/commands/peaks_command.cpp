@@ -48,11 +48,11 @@ void writeDefaultDirectionsNote(const std::vector<PeakRow>& rows, std::ostream& 
 }  // namespace
 
 std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
-                                  const RunParameters& parameters) {
+                                  const RunParameters& parameters, PassProgress* progress) {
   const ExtractionPlan plan(description, parameters);
   ResultsFiles results(files, workDirectory, description.nodeCount, description.dofPerNode);
   NodesInMemory<NodePeaks> peaks;
-  runPass(plan, results, peaks, MissingRecords::RefuseBeforeReading);
+  runPass(plan, results, peaks, MissingRecords::RefuseBeforeReading, {}, progress);
 
   std::vector<PeakRow> rows;
   for (const NodePeaks& node : peaks.sinks()) appendPeakRows(workDirectory, plan, node, rows);

@@ -25,9 +25,10 @@ struct PeaksOptions {
 
 // The rows of one work directory: its chosen nodes in ascending order, for each the chosen
 // quantities (displacement, velocity, acceleration) and directions, from one pass over the
-// results files. The figures are those of the history lines a run would write.
+// results files (told to `progress`). The figures are those of the history lines a run would
+// write.
 std::vector<PeakRow> computePeaks(FileSystem& files, const std::string& workDirectory, const AnalysisDescription& description,
-                                  const RunParameters& parameters);
+                                  const RunParameters& parameters, PassProgress* progress = nullptr);
 
 // Appends the rows of one node: the plan's quantities (displacement, velocity, acceleration)
 // and directions.

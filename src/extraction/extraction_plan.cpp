@@ -28,6 +28,15 @@ bool ExtractionPlan::wants(Quantity quantity) const {
   return std::find(quantities.begin(), quantities.end(), quantity) != quantities.end();
 }
 
+std::vector<ValueColumn> ExtractionPlan::valueColumns() const {
+  std::vector<ValueColumn> columns;
+  for (const Quantity quantity : {Quantity::Displacement, Quantity::Velocity, Quantity::Acceleration}) {
+    if (!wants(quantity)) continue;
+    for (const std::size_t d : directions) columns.push_back({quantity, d});
+  }
+  return columns;
+}
+
 bool ExtractionPlan::readsU01() const {
   return wants(Quantity::Displacement) || wants(Quantity::Velocity) || wants(Quantity::PhasePlane);
 }

@@ -14,6 +14,13 @@
 
 namespace qtv {
 
+// One value of a visited step: a quantity that has values of its own (displacement, velocity,
+// acceleration) in a direction (0, 1, 2 = x, y, z).
+struct ValueColumn {
+  Quantity quantity;
+  std::size_t direction;
+};
+
 struct ExtractionPlan {
   // Expects what the validation guarantees: DT > 0, stepFrequency >= 1.
   ExtractionPlan(const AnalysisDescription& description, const RunParameters& parameters);
@@ -31,6 +38,9 @@ struct ExtractionPlan {
   // u01.unf is read for displacement, velocity or the phase plane, u2.unf for acceleration.
   bool readsU01() const;
   bool readsU2() const;
+  // The values of one node at a step in the order of a CSV row: displacement, velocity,
+  // acceleration, each in the chosen directions; the phase plane has none of its own.
+  std::vector<ValueColumn> valueColumns() const;
   // History files of one node: one per chosen quantity and direction.
   std::size_t historiesPerNode() const { return quantities.size() * directions.size(); }
 };

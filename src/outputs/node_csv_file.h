@@ -42,14 +42,10 @@ class NodeCsvFile final : public NodeFiles {
   // Writes one line (ending in CR LF) and counts it.
   void write(std::string_view line);
 
-  struct Column {
-    Quantity quantity;
-    std::size_t direction;
-  };
   HistoryFile file_;
   HistoryFile* const filePointer_ = &file_;
   StepTimes times_;
-  Column columns_[9]{};
+  ValueColumn columns_[9]{};
   std::size_t columnCount_ = 0;
   std::string row_;
   std::uint64_t lineCount_ = 0;

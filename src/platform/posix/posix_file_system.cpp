@@ -231,7 +231,7 @@ FileError PosixFileSystem::createTemporaryFile(const std::string& target, std::s
   const TerminationHold hold;
   const int descriptor = ::mkostemps(name.data(), static_cast<int>(kTemporaryEnding.size()), O_CLOEXEC);
   if (descriptor < 0) return errno;
-  registerTemporaryFile(hold, name);
+  if (cleanup_ == TemporaryCleanup::OnTerminationSignal) registerTemporaryFile(hold, name);
   path = std::move(name);
   file = std::make_unique<PosixWritableFile>(descriptor);
   return 0;

@@ -10,8 +10,14 @@
 
 namespace qtv {
 
+// Who removes the temporary files of a run cut short: a termination signal, by the program's
+// handlers installed with the first file, or their owner alone, as it unwinds (an interpreter
+// that keeps its signals to itself).
+enum class TemporaryCleanup { OnTerminationSignal, ByOwner };
+
 class PosixFileSystem final : public FileSystem {
  public:
+  explicit PosixFileSystem(TemporaryCleanup cleanup = TemporaryCleanup::OnTerminationSignal) : cleanup_(cleanup) {}
   bool exists(const std::string& path) override;
   bool isDirectory(const std::string& path) override;
   std::optional<std::string> currentDirectory() override;
@@ -31,6 +37,7 @@ class PosixFileSystem final : public FileSystem {
   FileError syncFileSystem(const std::string& path) override;
 
  private:
+  TemporaryCleanup cleanup_;
   // The folders whose stale temporaries were removed, once each.
   std::mutex sweptMutex_;
   std::set<std::string> sweptFolders_;

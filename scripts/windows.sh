@@ -72,7 +72,8 @@ file.
 
 Ctrl-C (or Ctrl-Break) stops a run: the nodes already done have their new files, the others
 keep their old ones, no temporary file is left, and the exit status is 130. Closing the
-console window removes the temporary files as well.
+console window stops a run too; a temporary file it leaves (<file>.qtv-<computer>-<process>-
+<n>.tmp) is removed by the next run that writes into that folder.
 
 Pictures ("plot" and "view") are not in this build. They need the Linux build of QTV, or use
 "qtv extract --format csv" and a spreadsheet.

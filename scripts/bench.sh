@@ -5,10 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh time bc
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_GUI=OFF -DQTV_BENCH=ON
-cmake --build build/bench -j "$(nproc)" --target qtv qtv-makecase number_text_bench whole_run_bench read_strategy_bench follow_bench
+cmake --build build/bench -j "$(nproc)" --target qtv qtv-makecase number_text_bench whole_run_bench read_strategy_bench follow_bench \
+  qtv_python
 build/bench/bench/number_text_bench
 # BASELINE=path/to/an/earlier/qtv adds it to the whole-run comparison.
 build/bench/bench/whole_run_bench build/bench/src/qtv build/bench/tools/makecase/qtv-makecase build/bench-case ${BASELINE:+"$BASELINE"}
+# The Python module's histories against a numpy memmap walk of the same words of that case.
+/usr/bin/python3 bench/python_histories.py build/bench-case build/bench/src/python
 # pread against a mapping for two nodes' records (96-byte records of 200 nodes in u01.unf).
 build/bench/bench/read_strategy_bench build/bench-case/u01.unf 96 200 22 192
 # Following a run as the solver writes it: latency with inotify and with the look once a

@@ -12,13 +12,12 @@
 #include "extraction/run_pass.h"
 #ifdef _WIN32
 #include "platform/windows/command_line_arguments.h"
-#include "platform/windows/termination_cleanup.h"
 #include "platform/windows/windows_file_system.h"
 #else
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/inotify_notifier.h"
-#include "platform/posix/termination_cleanup.h"
 #endif
+#include "platform/termination_cleanup.h"
 #include "platform/console/waiting_notifier.h"
 #include "platform/open_files.h"
 #include "platform/console/console_terminal.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/posix/stale_temporaries.h"
-#include "platform/posix/termination_cleanup.h"
+#include "platform/termination_cleanup.h"
 
 namespace qtv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The file system of the machine, through POSIX calls. Every other folder reaches files only
 // through the FileSystem interface. The temporary files it creates are removed by a
-// termination signal until they are renamed or removed (see termination_cleanup.h); those a
+// termination signal until they are renamed or removed (see platform/termination_cleanup.h); those a
 // killed process left are removed by a later run (see stale_temporaries.h).
 #include <mutex>
 #include <set>

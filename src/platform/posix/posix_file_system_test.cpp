@@ -14,7 +14,7 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/posix/termination_cleanup.h"
+#include "platform/termination_cleanup.h"
 #include "file_system_contract.h"
 #include "temporary_directory.h"
 

@@ -1,4 +1,4 @@
-#include "platform/posix/termination_cleanup.h"
+#include "platform/termination_cleanup.h"
 
 #include <pthread.h>
 #include <signal.h>

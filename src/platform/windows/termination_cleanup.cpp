@@ -1,4 +1,4 @@
-#include "platform/windows/termination_cleanup.h"
+#include "platform/termination_cleanup.h"
 
 #include <windows.h>
 

@@ -9,7 +9,7 @@
 
 #include "platform/windows/delete_file.h"
 #include "platform/windows/stale_temporaries.h"
-#include "platform/windows/termination_cleanup.h"
+#include "platform/termination_cleanup.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {

@@ -1,7 +1,7 @@
 #pragma once
 // The file system of Windows, through the wide (UTF-16) API. Every other folder reaches files
 // only through the FileSystem interface. The temporary files it creates are removed by Ctrl-C
-// or the closing of the console until they are renamed or removed (termination_cleanup.h);
+// or the closing of the console until they are renamed or removed (platform/termination_cleanup.h);
 // those a process ended outright left are removed by a later run (stale_temporaries.h).
 #include <mutex>
 #include <set>

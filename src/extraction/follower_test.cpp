@@ -9,6 +9,7 @@
 #include "input/results_files.h"
 #include "input/work_directory.h"
 #include "memory_file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/program_end.h"
 #include "platform/system_path.h"
 #include "work_directory_fixture.h"
@@ -19,46 +20,22 @@ namespace {
 // Forwards every call to a file system in memory and, once armed, changes the folder as a
 // solver would just before the follower next asks for the status of u01.unf: after it looked
 // at comdin.dat, before it reads the results.
-class ChangingFileSystem final : public FileSystem {
+class ChangingFileSystem final : public ForwardingFileSystem {
  public:
-  explicit ChangingFileSystem(MemoryFileSystem& target) : target_(target) {}
+  explicit ChangingFileSystem(MemoryFileSystem& target) : ForwardingFileSystem(target) {}
   std::function<void()> beforeResultsLook;
   // Once `opensToPass` opens of u01.unf have passed, at the next.
   std::function<void()> atResultsOpen;
   int opensToPass = 0;
 
-  bool exists(const std::string& path) override { return target_.exists(path); }
-  bool isDirectory(const std::string& path) override { return target_.isDirectory(path); }
-  std::optional<std::string> currentDirectory() override { return target_.currentDirectory(); }
   FileError status(const std::string& path, FileStatus& status) override {
     if (path.ends_with(kPathSeparator + std::string("u01.unf")) && beforeResultsLook) std::exchange(beforeResultsLook, nullptr)();
     return target_.status(path, status);
-  }
-  FileError readSmallFile(const std::string& path, std::size_t limit, std::string& contents) override {
-    return target_.readSmallFile(path, limit, contents);
   }
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override {
     if (path.ends_with(kPathSeparator + std::string("u01.unf")) && atResultsOpen && --opensToPass < 0) std::exchange(atResultsOpen, nullptr)();
     return target_.openForReading(path, file);
   }
-  FileError createTemporaryFile(const std::string& prefix, std::string& path, std::unique_ptr<WritableFile>& file) override {
-    return target_.createTemporaryFile(prefix, path, file);
-  }
-  std::uint32_t newFileMode() override { return target_.newFileMode(); }
-  FileError checkReplaceable(const std::string& path) override { return target_.checkReplaceable(path); }
-  FileError rename(const std::string& from, const std::string& to) override { return target_.rename(from, to); }
-  FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames, std::size_t& renamed) override {
-    return target_.renameTogether(renames, renamed);
-  }
-  FileError remove(const std::string& path) override { return target_.remove(path); }
-  FileError setModeAndOwner(const std::string& path, const FileStatus& like) override {
-    return target_.setModeAndOwner(path, like);
-  }
-  FileError syncDirectory(const std::string& path) override { return target_.syncDirectory(path); }
-  FileError syncFileSystem(const std::string& path) override { return target_.syncFileSystem(path); }
-
- private:
-  MemoryFileSystem& target_;
 };
 
 // The displacements node 2 was handed, by step.

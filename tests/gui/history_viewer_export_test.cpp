@@ -12,6 +12,7 @@
 
 #include "case_plan.h"
 #include "input/analysis_description.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "sample_case.h"
 #include "temporary_directory.h"
@@ -24,8 +25,9 @@ using test::TemporaryDirectory;
 
 // The real file system, whose creation of a file to write waits while the gate is shut: an
 // export held there is in the middle of its work for as long as a test wants.
-class GatedFileSystem final : public FileSystem {
+class GatedFileSystem final : public ForwardingFileSystem {
  public:
+  GatedFileSystem() : ForwardingFileSystem(machine_) {}
   void shut() {
     const std::lock_guard lock(mutex_);
     shut_ = true;
@@ -42,16 +44,6 @@ class GatedFileSystem final : public FileSystem {
     return waiting_;
   }
 
-  bool exists(const std::string& path) override { return target_.exists(path); }
-  bool isDirectory(const std::string& path) override { return target_.isDirectory(path); }
-  FileError readSmallFile(const std::string& path, std::size_t limit, std::string& contents) override {
-    return target_.readSmallFile(path, limit, contents);
-  }
-  FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override {
-    return target_.openForReading(path, file);
-  }
-  std::optional<std::string> currentDirectory() override { return target_.currentDirectory(); }
-  FileError status(const std::string& path, FileStatus& status) override { return target_.status(path, status); }
   FileError createTemporaryFile(const std::string& pathPrefix, std::string& path,
                                 std::unique_ptr<WritableFile>& file) override {
     {
@@ -62,21 +54,9 @@ class GatedFileSystem final : public FileSystem {
     }
     return target_.createTemporaryFile(pathPrefix, path, file);
   }
-  std::uint32_t newFileMode() override { return target_.newFileMode(); }
-  FileError checkReplaceable(const std::string& path) override { return target_.checkReplaceable(path); }
-  FileError rename(const std::string& from, const std::string& to) override { return target_.rename(from, to); }
-  FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames, std::size_t& renamed) override {
-    return target_.renameTogether(renames, renamed);
-  }
-  FileError remove(const std::string& path) override { return target_.remove(path); }
-  FileError setModeAndOwner(const std::string& path, const FileStatus& like) override {
-    return target_.setModeAndOwner(path, like);
-  }
-  FileError syncDirectory(const std::string& path) override { return target_.syncDirectory(path); }
-  FileError syncFileSystem(const std::string& path) override { return target_.syncFileSystem(path); }
 
  private:
-  PosixFileSystem target_;
+  PosixFileSystem machine_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool shut_ = false, waiting_ = false;

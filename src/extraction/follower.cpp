@@ -46,6 +46,9 @@ struct Follower::Run {
   RunParameters parameters;
   ExtractionPlan plan;
   FollowedRun followed;
+  // Began on the files as the follow found them, not at a restart: what they hold is this
+  // run's, whether or not a step of it was held.
+  bool foundInPlace;
   bool heldStep = false;
 };
 
@@ -136,16 +139,16 @@ bool Follower::startRun(double now) {
   run_ = std::make_unique<Run>(Run{seen.size, seen.hash, description, *checked_, plan,
                                    FollowedRun(files_, workDirectory_, plan, description.stepCount, description.DT,
                                                std::move(nodes), seconds_, stale_),
-                                   false});
+                                   !startedOver_});
   stale_.clear();
   quietSince_ = now;
   return true;
 }
 
 std::vector<StaleFile> Follower::heldByGoneRun() {
-  // A run that held no step yet found no whole step when it began: what the files hold was
-  // written since, for the description that follows.
-  if (!run_->heldStep) return {};
+  // A run begun at a restart that held no step yet found no whole step when it began: what the
+  // files hold was written since, for the description that follows.
+  if (!run_->heldStep && !run_->foundInPlace) return {};
   return run_->followed.look().held;
 }
 

@@ -213,6 +213,30 @@ TEST_F(FollowerTest, AModelSwapIsNeverReadWithTheOldDescription) {
   }
 }
 
+// The follow starts on a finished run; another model's description arrives while the first
+// look reads the results, its results some looks later. The files found were the old model's:
+// they count for nothing until cut back, and the restart is said once.
+TEST_F(FollowerTest, AModelSwapWhileTheFirstRunIsReadLeavesTheFilesFoundToTheOldModel) {
+  writeDescription(three);
+  writeResults(three, 1, 6);
+  Follower following = follower();
+  following.look();  // comdin.dat seen once
+  files.beforeResultsLook = [this] { writeDescription(four); };
+  std::vector<std::string> said;
+  for (int i = 0; i < 3; ++i) {
+    const FollowLook look = following.look();
+    if (!look.restart.empty()) said.push_back(look.restart);
+    EXPECT_NE(look.state, FollowLook::State::Complete);
+  }
+  EXPECT_EQ(logs.size(), 2u);
+  EXPECT_TRUE(logs.back().words.empty()) << "the old model's steps were read with the new description";
+  memory.rewriteFile(path("u01.unf"), steps(four, 2, 0, 6));
+  EXPECT_EQ(lookToTheEnd(following, said).state, FollowLook::State::Complete);
+  EXPECT_EQ(said, std::vector<std::string>{"comdin.dat changed"});
+  EXPECT_EQ(following.description().nodeCount, 4);
+  EXPECT_EQ(logs.back().words, wordsOf(2, 6));
+}
+
 TEST_F(FollowerTest, ResultsCutBackBeginTheRunAgainOnce) {
   struct Case {
     const char* name;

@@ -320,7 +320,7 @@ TEST(ExtractCommand, AResultsFileThatChangesDuringTheRunIsAnErrorNamingIt) {
     extract.options.budget.openFiles = 6;     // one node a group
     extract.options.budget.blockBytes = 480;  // one step a read
     FaultyFileSystem faulty(extract.files);
-    faulty.failRead(work.file("u01.unf"), 4, c.error);
+    faulty.failReadAt(work.file("u01.unf"), (3 * 5 + 1) * 96 + 8, c.error);  // node 2 at step 3
 
     std::string message;
     try {

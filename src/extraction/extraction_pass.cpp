@@ -1,8 +1,9 @@
 #include "extraction/extraction_pass.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
 
 #include "extraction/read_ahead.h"
 
@@ -13,130 +14,143 @@ namespace {
 constexpr std::size_t kMaxDirections = 3;
 // How many steps ahead a step's records are fetched into the processor's cache.
 constexpr std::int64_t kPrefetchSteps = 2;
+// Records of one file at most this many bytes apart are read as one: measured by
+// bench/sparse_reading_bench.
+constexpr std::uint64_t kMergeGapBytes = std::uint64_t{32} << 10;
+// Threads that read a round of many reads: enough to keep a device that serves many reads at
+// once busy.
+constexpr std::size_t kMaxReaders = 8;
 
-// The lowest and the highest node number of a group.
-std::pair<std::int32_t, std::int32_t> nodeRange(std::span<const ChosenNode> nodes) {
-  const auto [low, high] = std::minmax_element(
-      nodes.begin(), nodes.end(), [](const ChosenNode& a, const ChosenNode& b) { return a.node < b.node; });
-  return {low->node, high->node};
+std::uint64_t mergeGapOf(Reading reading) {
+  switch (reading) {
+    case Reading::Dense: return std::numeric_limits<std::uint64_t>::max();
+    case Reading::Sparse: return 0;
+    case Reading::ByDensity: break;
+  }
+  return kMergeGapBytes;
 }
 
 }  // namespace
 
+Reading readingOfTheEnvironment() {
+  const char* chosen = std::getenv("QTV_READING");
+  const std::string_view reading = chosen != nullptr ? chosen : "";
+  if (reading == "dense") return Reading::Dense;
+  if (reading == "sparse") return Reading::Sparse;
+  return Reading::ByDensity;
+}
+
 ExtractionPass::ExtractionPass(ResultsFile* u01, ResultsFile* u2, std::int32_t dofPerNode, const StepWindow& window,
-                               std::int64_t visitedSteps, std::size_t blockBytes)
+                               std::int64_t visitedSteps, std::size_t blockBytes, Reading reading)
     : u01_(u01),
       u2_(u2),
       wordsPerQuantity_(static_cast<std::size_t>(std::clamp(dofPerNode, 0, static_cast<std::int32_t>(kMaxDirections)))),
       window_(window),
       visitedSteps_(visitedSteps),
-      blockBytes_(blockBytes) {}
+      blockBytes_(blockBytes),
+      mergeGap_(mergeGapOf(reading)) {}
 
-ExtractionPass::Layout ExtractionPass::layoutOf(const ResultsFile& file, std::int32_t firstNode,
-                                                std::int32_t lastNode) const {
-  const ResultsLayout& results = file.layout();
-  return {results, firstNode, results.nodeSpanBytes(firstNode, lastNode),
-          static_cast<std::uint64_t>(window_.stepFrequency()) * results.stepBytes()};
+std::vector<ExtractionPass::FileRecords> ExtractionPass::recordsOf(std::span<const ChosenNode> nodes) const {
+  std::vector<std::int32_t> numbers;
+  for (const ChosenNode& chosen : nodes) numbers.push_back(chosen.node);
+  std::vector<FileRecords> files;
+  for (ResultsFile* file : {u01_, u2_}) {
+    if (file == nullptr) continue;
+    const std::uint64_t stride = static_cast<std::uint64_t>(window_.stepFrequency()) * file->layout().stepBytes();
+    files.push_back({file, RecordReads(file->layout(), numbers, stride, mergeGap_),
+                     (file == u01_ ? 2 : 1) * wordsPerQuantity_});
+  }
+  return files;
 }
 
-std::int64_t ExtractionPass::stepsPerRead(std::int32_t firstNode, std::int32_t lastNode) const {
+std::int64_t ExtractionPass::stepsPerRound(const std::vector<FileRecords>& files) const {
   std::int64_t steps = visitedSteps_;
-  for (const ResultsFile* file : {u01_, u2_}) {
-    if (file == nullptr) continue;
-    const Layout layout = layoutOf(*file, firstNode, lastNode);
-    if (layout.spanBytes >= blockBytes_) return 1;
-    if (layout.stride > 0) {
-      steps = std::min(steps, static_cast<std::int64_t>((blockBytes_ - layout.spanBytes) / layout.stride) + 1);
-    }
-  }
+  for (const FileRecords& file : files) steps = std::min(steps, file.reads.stepsWithin(blockBytes_));
   return std::max<std::int64_t>(steps, 1);
 }
 
 std::uint64_t ExtractionPass::bytesToRead(std::span<const ChosenNode> nodes) const {
   if (nodes.empty() || visitedSteps_ <= 0) return 0;
-  const auto [firstNode, lastNode] = nodeRange(nodes);
-  const auto steps = static_cast<std::uint64_t>(visitedSteps_);
-  const std::uint64_t perRead = static_cast<std::uint64_t>(stepsPerRead(firstNode, lastNode));
-  const std::uint64_t reads = (steps + perRead - 1) / perRead;
+  const std::vector<FileRecords> files = recordsOf(nodes);
+  const std::int64_t perRound = stepsPerRound(files);
+  const std::int64_t fullRounds = visitedSteps_ / perRound;
   std::uint64_t bytes = 0;
-  for (const ResultsFile* file : {u01_, u2_}) {
-    if (file == nullptr) continue;
-    const Layout layout = layoutOf(*file, firstNode, lastNode);
-    // Every read takes its steps' spans and the gaps between them.
-    bytes += steps * layout.spanBytes + (steps - reads) * (layout.stride - layout.spanBytes);
+  for (const FileRecords& file : files) {
+    bytes += static_cast<std::uint64_t>(fullRounds) * file.reads.bufferBytes(perRound) +
+             file.reads.bufferBytes(visitedSteps_ - fullRounds * perRound);
   }
   return bytes;
 }
 
 void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progress) const {
   if (nodes.empty() || visitedSteps_ <= 0) return;
-  const auto [firstNode, lastNode] = nodeRange(nodes);
-  const std::int64_t perRead = stepsPerRead(firstNode, lastNode);
+  const std::vector<FileRecords> files = recordsOf(nodes);
+  const std::int64_t perRound = stepsPerRound(files);
+  const std::int64_t rounds = (visitedSteps_ + perRound - 1) / perRound;
+  // Round r reads the visited steps r*perRound.. from every file.
+  auto stepsOf = [&](std::int64_t round) { return std::min(perRound, visitedSteps_ - round * perRound); };
 
-  struct Reader {
-    ResultsFile* file;
-    Layout layout;
-    std::size_t words;  // handed to a sink per record
-  };
-  std::vector<Reader> readers;
-  std::vector<ResultsFile*> files;
-  std::vector<std::uint64_t> blockBytes;
-  for (ResultsFile* file : {u01_, u2_}) {
-    if (file == nullptr) continue;
-    const Layout layout = layoutOf(*file, firstNode, lastNode);
-    file->adviseSequential(layout.spanStart(window_.firstStep()), static_cast<std::uint64_t>(visitedSteps_ - 1) * layout.stride + layout.spanBytes);
-    readers.push_back({file, layout, (file == u01_ ? 2 : 1) * wordsPerQuantity_});
-    files.push_back(file);
-    blockBytes.push_back(static_cast<std::uint64_t>(perRead - 1) * layout.stride + layout.spanBytes);
+  std::vector<ResultsFile*> read;
+  std::vector<std::uint64_t> bufferBytes;
+  std::vector<ByteRead> firstRound;
+  for (const FileRecords& file : files) {
+    file.file->advise(file.reads.streamed() ? FileAccess::Sequential : FileAccess::Random);
+    read.push_back(file.file);
+    bufferBytes.push_back(file.reads.bufferBytes(perRound));
+    file.reads.reads(0, stepsOf(0), firstRound);
   }
-  // Round r reads the visited steps r*perRead.. from every file.
-  auto stepsOf = [&](std::int64_t round) { return std::min(perRead, visitedSteps_ - round * perRead); };
-  ReadAhead ahead(files, blockBytes, (visitedSteps_ + perRead - 1) / perRead,
-                  [this, &readers, perRead, stepsOf](std::int64_t round, std::size_t file) {
-                    const Layout& layout = readers[file].layout;
-                    return ReadAhead::Read{
-                        layout.spanStart(window_.step(round * perRead)),
-                        static_cast<std::uint64_t>(stepsOf(round) - 1) * layout.stride + layout.spanBytes};
-                  });
+  // A thread a file for files read front to back, more for many reads a round; none for one
+  // read in all.
+  const std::size_t readers = rounds * static_cast<std::int64_t>(firstRound.size()) <= 1
+                                  ? 0
+                                  : std::min(kMaxReaders, std::max(files.size(), firstRound.size()));
+  ReadAhead ahead(read, bufferBytes, rounds,
+                  [this, &files, perRound, stepsOf](std::int64_t round, std::size_t file, std::vector<ByteRead>& reads) {
+                    const ResultsFile& results = *files[file].file;
+                    const std::uint64_t firstStep = results.layout().recordOffset(window_.step(round * perRound), 1);
+                    files[file].reads.reads(firstStep, stepsOf(round), reads);
+                  },
+                  readers);
 
-  for (std::int64_t round = 0; round * perRead < visitedSteps_; ++round) {
-    ahead.take(round);
-    std::vector<std::span<const float>> blocks;
-    for (std::size_t file = 0; file < readers.size(); ++file) {
-      blocks.push_back(ahead.words(round, file));
-      if (progress != nullptr) progress->advance(blocks.back().size_bytes());
+  for (std::int64_t round = 0; round < rounds; ++round) {
+    const std::optional<ReadAhead::Failure> failure = ahead.take(round);
+    std::vector<const float*> buffers;
+    for (std::size_t file = 0; file < files.size(); ++file) {
+      const std::span<const char> bytes = ahead.bytes(round, file);
+      buffers.push_back(reinterpret_cast<const float*>(bytes.data()));
+      if (progress != nullptr && !failure) progress->advance(bytes.size());
     }
-    const std::int64_t count = stepsOf(round);
-    // The word of `node`'s record at the block's step j in file `file`.
-    auto wordsAt = [&](std::int64_t j, std::int32_t node, std::size_t file) {
-      const Reader& reader = readers[file];
-      const std::uint64_t at = static_cast<std::uint64_t>(j) * reader.layout.stride +
-                               reader.layout.results.nodeSpanBytes(firstNode, node - 1);
-      return blocks[file].subspan(at / sizeof(float), reader.words);
+    // Every step before a failed read's is handed on, then its error ends the pass.
+    const std::int64_t count = failure ? failure->step : stepsOf(round);
+    // The words of the i-th chosen node's record at the round's step j in file `file`.
+    auto wordsAt = [&](std::int64_t j, std::size_t i, std::size_t file) {
+      const FileRecords& records = files[file];
+      return std::span<const float>(buffers[file] + records.reads.recordAt(j, i) / sizeof(float), records.words);
     };
     for (std::int64_t j = 0; j < count; ++j) {
       // The records of a step lie a stride apart from the last step's, node by node, a pattern
       // the processor does not foresee: each is fetched into the cache a few steps early, so
       // that the sinks do not wait for memory.
       if (j + kPrefetchSteps < count) {
-        for (const ChosenNode& chosen : nodes) {
-          for (std::size_t file = 0; file < readers.size(); ++file) {
-            const std::span<const float> words = wordsAt(j + kPrefetchSteps, chosen.node, file);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+          for (std::size_t file = 0; file < files.size(); ++file) {
+            const std::span<const float> words = wordsAt(j + kPrefetchSteps, i, file);
             __builtin_prefetch(words.data());
             __builtin_prefetch(words.data() + words.size() - 1);
           }
         }
       }
-      const std::int64_t stepIndex = window_.step(round * perRead + j);
+      const std::int64_t stepIndex = window_.step(round * perRound + j);
       NodeStep step{0, stepIndex, window_.stepTime(stepIndex), {}, {}};
-      for (const ChosenNode& chosen : nodes) {
-        step.node = chosen.node;
-        for (std::size_t file = 0; file < readers.size(); ++file) {
-          (readers[file].file == u01_ ? step.u01Words : step.u2Words) = wordsAt(j, chosen.node, file);
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        step.node = nodes[i].node;
+        for (std::size_t file = 0; file < files.size(); ++file) {
+          (files[file].file == u01_ ? step.u01Words : step.u2Words) = wordsAt(j, i, file);
         }
-        chosen.sink->takeStep(step);
+        nodes[i].sink->takeStep(step);
       }
     }
+    if (failure) std::rethrow_exception(failure->error);
     ahead.release(round);
   }
 }

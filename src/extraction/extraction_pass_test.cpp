@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -22,8 +25,8 @@ float word(std::int32_t node, std::int64_t step, std::size_t w) {
   return static_cast<float>(node * 65536 + step * 8 + static_cast<std::int64_t>(w));
 }
 
-// A results file in memory that records every read; it can shrink after a number of reads or
-// fail them, as a file rewritten or damaged during the run would.
+// A results file in memory that records every read, from whatever thread; from a chosen byte
+// on it can fail reads or end early, as a file damaged or rewritten during the run would.
 class RecordingFile : public ReadableFile {
  public:
   RecordingFile(std::int32_t nodeCount, std::int64_t steps, std::size_t wordsPerRecord, float sign) {
@@ -35,27 +38,34 @@ class RecordingFile : public ReadableFile {
         }
       }
     }
-    size_ = bytes_.size();
   }
-  std::uint64_t size() const override { return size_; }
+  std::uint64_t size() const override { return bytes_.size(); }
   FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
-    reads.emplace_back(offset, out.size());
-    if (reads.size() > readsBeforeTrouble && trouble != 0) return trouble;
-    if (reads.size() > readsBeforeTrouble) bytes_.resize(std::min<std::size_t>(bytes_.size(), shrinkTo));
-    bytesRead = offset >= bytes_.size() ? 0 : std::min<std::size_t>(out.size(), bytes_.size() - offset);
+    {
+      const std::lock_guard lock(mutex_);
+      reads.emplace_back(offset, out.size());
+      advised.push_back(access_);
+    }
+    bytesRead = 0;
+    if (offset + out.size() > failFrom) return trouble;
+    const std::uint64_t end = std::min<std::uint64_t>(bytes_.size(), endsAt);
+    bytesRead = offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), end - offset));
     std::memcpy(out.data(), bytes_.data() + offset, bytesRead);
     return 0;
   }
-  void adviseSequential(std::uint64_t, std::uint64_t) override {}
+  void advise(FileAccess access) override { access_ = access; }
 
+  // Set before a pass, read after it.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> reads;  // offset, length
-  std::size_t readsBeforeTrouble = SIZE_MAX;
-  std::size_t shrinkTo = SIZE_MAX;
-  FileError trouble = 0;
+  std::vector<FileAccess> advised;                              // at each read
+  std::uint64_t failFrom = UINT64_MAX;  // a read taking this byte or a later one fails with `trouble`
+  FileError trouble = EIO;
+  std::uint64_t endsAt = UINT64_MAX;  // the file ends here, though it held more when opened
 
  private:
   std::string bytes_;
-  std::uint64_t size_;
+  std::mutex mutex_;
+  std::atomic<FileAccess> access_ = FileAccess::Normal;
 };
 
 struct Received {
@@ -99,14 +109,25 @@ std::vector<std::int64_t> walkedSteps(const PassCase& c) {
   return steps;
 }
 
-class ExtractionPassTest : public ::testing::TestWithParam<PassCase> {};
+const char* nameOf(Reading reading) {
+  switch (reading) {
+    case Reading::ByDensity: return "ByDensity";
+    case Reading::Dense: return "Dense";
+    case Reading::Sparse: return "Sparse";
+  }
+  return "";
+}
 
-// Every node's sink gets exactly its words at every visited step, step after step and within
-// a step in the order of the nodes; each file is read front to back once, every read begins
-// and ends with a visited step's records of the group, and no read is larger than a block
-// (or one step's records of the group, when they alone exceed it).
+class ExtractionPassTest : public ::testing::TestWithParam<std::tuple<PassCase, Reading>> {};
+
+// Read by density, in spans or record by record, every node's sink gets exactly its words at
+// every visited step, step after step and within a step in the order of the nodes. Every byte
+// of a file is read once at most; every read begins and ends with a chosen record at a visited
+// step, so no byte past the last one needed is read; no read is larger than a block (or one
+// step's records of the group, when they alone exceed it). Read record by record, only the
+// chosen records are read.
 TEST_P(ExtractionPassTest, HandsEveryVisitedStepToEveryNodeAndReadsOnlyThoseSteps) {
-  const PassCase& c = GetParam();
+  const auto& [c, reading] = GetParam();
   const auto n = static_cast<std::size_t>(c.dofPerNode);
   auto* u01File = new RecordingFile(c.nodeCount, c.storedSteps, 8 * n, 1.0f);
   auto* u2File = new RecordingFile(c.nodeCount, c.storedSteps, 4 * n, -1.0f);
@@ -116,7 +137,7 @@ TEST_P(ExtractionPassTest, HandsEveryVisitedStepToEveryNodeAndReadsOnlyThoseStep
   const StepWindow window(c.tStart, c.tEnd, c.DT, c.stepFrequency);
   const auto steps = walkedSteps(c);
   const ExtractionPass pass(c.readsU01 ? &u01 : nullptr, c.readsU2 ? &u2 : nullptr, c.dofPerNode, window,
-                            static_cast<std::int64_t>(steps.size()), c.blockBytes);
+                            static_cast<std::int64_t>(steps.size()), c.blockBytes, reading);
 
   std::vector<Received> log;
   std::vector<std::unique_ptr<RecordingSink>> sinks;
@@ -139,6 +160,7 @@ TEST_P(ExtractionPassTest, HandsEveryVisitedStepToEveryNodeAndReadsOnlyThoseStep
   EXPECT_EQ(log, expected);
 
   const auto [low, high] = std::minmax_element(c.nodes.begin(), c.nodes.end());
+  const std::set<std::int32_t> distinct(c.nodes.begin(), c.nodes.end());
   std::uint64_t bytesRead = 0;
   for (const auto& [file, recordLength, read] :
        {std::tuple{u01File, 32 * n, c.readsU01}, std::tuple{u2File, 16 * n, c.readsU2}}) {
@@ -147,54 +169,82 @@ TEST_P(ExtractionPassTest, HandsEveryVisitedStepToEveryNodeAndReadsOnlyThoseStep
       continue;
     }
     const std::uint64_t stepBytes = static_cast<std::uint64_t>(c.nodeCount) * recordLength;
-    const std::uint64_t spanOffset = static_cast<std::uint64_t>(*low - 1) * recordLength;
     const std::uint64_t spanBytes = static_cast<std::uint64_t>(*high - *low + 1) * recordLength;
-    auto isVisited = [&](std::uint64_t step) {
-      return std::find(steps.begin(), steps.end(), static_cast<std::int64_t>(step)) != steps.end();
-    };
-    std::uint64_t end = 0;
-    for (const auto& [offset, length] : file->reads) {
-      SCOPED_TRACE(testing::Message() << "read of " << length << " bytes at " << offset);
-      EXPECT_GE(offset, end);  // front to back, once
-      EXPECT_LE(length, std::max<std::uint64_t>(c.blockBytes, spanBytes));
-      ASSERT_EQ((offset - spanOffset) % stepBytes, 0u);
-      EXPECT_TRUE(isVisited((offset - spanOffset) / stepBytes));
-      ASSERT_EQ((offset + length - spanOffset - spanBytes) % stepBytes, 0u);
-      EXPECT_TRUE(isVisited((offset + length - spanOffset - spanBytes) / stepBytes));
-      end = offset + length;
-      bytesRead += length;
+    // Where each chosen record at a visited step begins and ends.
+    std::set<std::uint64_t> starts, ends;
+    for (const auto s : steps) {
+      for (const auto node : distinct) {
+        const std::uint64_t at = static_cast<std::uint64_t>(s) * stepBytes + static_cast<std::uint64_t>(node - 1) * recordLength;
+        starts.insert(at);
+        ends.insert(at + recordLength);
+      }
     }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reads = file->reads;
+    std::sort(reads.begin(), reads.end());
+    std::uint64_t end = 0, fileBytes = 0;
+    for (const auto& [offset, length] : reads) {
+      SCOPED_TRACE(testing::Message() << "read of " << length << " bytes at " << offset);
+      EXPECT_GE(offset, end);  // once
+      EXPECT_LE(length, std::max<std::uint64_t>(c.blockBytes, spanBytes));
+      EXPECT_TRUE(starts.contains(offset));
+      EXPECT_TRUE(ends.contains(offset + length));
+      end = offset + length;
+      fileBytes += length;
+    }
+    if (reading == Reading::Sparse) {
+      EXPECT_EQ(fileBytes, starts.size() * recordLength);
+    }
+    const FileAccess access = reads.size() == 1 || reading == Reading::Dense ? FileAccess::Sequential : FileAccess::Random;
+    if (reading != Reading::ByDensity && !reads.empty()) {
+      EXPECT_EQ(file->advised.front(), access);
+    }
+    bytesRead += fileBytes;
   }
   EXPECT_EQ(bytesRead, pass.bytesToRead(chosen));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Passes, ExtractionPassTest,
-    ::testing::Values(
-        // Four nodes, ten steps, one block holds the whole file.
-        PassCase{"AllStepsInOneRead", 4, 3, 10, 0.0f, 0.9f, 0.1f, 1, {1, 2, 3, 4}, 1 << 20, true, true},
-        // 5 nodes x 64 bytes: a block of 1000 bytes holds 3 steps' spans of nodes 2..4, so
-        // the window's first and last steps fall inside blocks.
-        PassCase{"WindowStartsAndEndsMidBlock", 5, 2, 200, 0.37f, 1.53f, 0.01f, 1, {2, 4}, 1000, true, true},
-        PassCase{"EveryFifthStepOfAMidWindow", 7, 3, 400, 1.0f, 2.0f, 0.01f, 5, {1, 3, 7}, 4096, true, true},
-        // A stride of 7 steps (7 x 6 x 96 bytes) is larger than the block: single steps.
-        PassCase{"FrequencyLargerThanABlock", 6, 3, 100, 0.0f, 0.99f, 0.01f, 7, {5, 6}, 1024, true, true},
-        PassCase{"OneStep", 3, 3, 10, 0.3f, 0.3f, 0.1f, 1, {1, 2, 3}, 1 << 20, true, true},
-        // The group's records of one step (4 x 96 bytes) exceed the block: a read per step.
-        PassCase{"BlockSmallerThanOneStepOfTheGroup", 4, 3, 20, 0.0f, 1.9f, 0.1f, 1, {1, 4}, 100, true, true},
-        PassCase{"DisplacementsAndVelocitiesOnly", 3, 2, 30, 0.05f, 0.25f, 0.01f, 2, {2}, 300, true, false},
-        PassCase{"AccelerationsOnly", 3, 1, 30, 0.0f, 0.29f, 0.01f, 3, {1, 3}, 64, false, true},
-        PassCase{"NoStepVisited", 3, 3, 10, 0.5f, 0.2f, 0.1f, 1, {1, 2}, 1 << 20, true, true}),
-    [](const auto& testParam) { return std::string(testParam.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            // Four nodes, ten steps, one block holds the whole file.
+            PassCase{"AllStepsInOneRead", 4, 3, 10, 0.0f, 0.9f, 0.1f, 1, {1, 2, 3, 4}, 1 << 20, true, true},
+            // 5 nodes x 64 bytes: a block of 1000 bytes holds 3 steps' spans of nodes 2..4, so
+            // the window's first and last steps fall inside blocks.
+            PassCase{"WindowStartsAndEndsMidBlock", 5, 2, 200, 0.37f, 1.53f, 0.01f, 1, {2, 4}, 1000, true, true},
+            PassCase{"EveryFifthStepOfAMidWindow", 7, 3, 400, 1.0f, 2.0f, 0.01f, 5, {1, 3, 7}, 4096, true, true},
+            // A stride of 7 steps (7 x 6 x 96 bytes) is larger than the block: single steps.
+            PassCase{"FrequencyLargerThanABlock", 6, 3, 100, 0.0f, 0.99f, 0.01f, 7, {5, 6}, 1024, true, true},
+            PassCase{"OneStep", 3, 3, 10, 0.3f, 0.3f, 0.1f, 1, {1, 2, 3}, 1 << 20, true, true},
+            // The group's records of one step (4 x 96 bytes) exceed the block: a read per step.
+            PassCase{"BlockSmallerThanOneStepOfTheGroup", 4, 3, 20, 0.0f, 1.9f, 0.1f, 1, {1, 4}, 100, true, true},
+            PassCase{"DisplacementsAndVelocitiesOnly", 3, 2, 30, 0.05f, 0.25f, 0.01f, 2, {2}, 300, true, false},
+            PassCase{"AccelerationsOnly", 3, 1, 30, 0.0f, 0.29f, 0.01f, 3, {1, 3}, 64, false, true},
+            PassCase{"NoStepVisited", 3, 3, 10, 0.5f, 0.2f, 0.1f, 1, {1, 2}, 1 << 20, true, true},
+            // A large model's first, last and a middle node, given out of order and twice, up to
+            // the files' last byte: nodes 1-3 touch, 1999-2000 touch the next step's node 1,
+            // 700 lies 64 KB from them, and 890 lies 18 KB from 700 (u01.unf) and 9 KB (u2.unf).
+            PassCase{"FewNodesFarApartToTheLastByte", 2000, 3, 12, 0.0f, 0.11f, 0.01f, 1,
+                     {700, 1, 2000, 3, 2, 1999, 890, 700}, 1 << 20, true, true},
+            // The same in rounds of a few steps, every third step.
+            PassCase{"FewNodesFarApartInSmallRounds", 2000, 3, 40, 0.0f, 0.39f, 0.01f, 3,
+                     {1999, 2000, 1, 700, 890}, 1 << 10, true, true}),
+        ::testing::Values(Reading::ByDensity, Reading::Dense, Reading::Sparse)),
+    [](const auto& testParam) {
+      return std::string(std::get<0>(testParam.param).name) + nameOf(std::get<1>(testParam.param));
+    });
 
-class TroubledPassTest : public ::testing::Test {
+class TroubledPassTest : public ::testing::TestWithParam<Reading> {
  protected:
-  // 3 nodes, 3 degrees of freedom, 100 steps; blocks of 10 steps.
+  // 3 nodes, 3 degrees of freedom, 100 steps (288 bytes each in u01.unf, 144 in u2.unf);
+  // blocks of 10 steps.
   TroubledPassTest()
       : u01File(new RecordingFile(3, 100, 24, 1.0f)),
+        u2File(new RecordingFile(3, 100, 12, -1.0f)),
         u01("/run/u01.unf", std::unique_ptr<ReadableFile>(u01File), ResultsLayout::displacementsAndVelocities(3, 3)),
+        u2("/run/u2.unf", std::unique_ptr<ReadableFile>(u2File), ResultsLayout::accelerations(3, 3)),
         window(0.0f, 0.99f, 0.01f, 1),
-        pass(&u01, nullptr, 3, window, 100, 10 * 3 * 96) {}
+        pass(&u01, &u2, 3, window, 100, 10 * 3 * 96, GetParam()) {}
 
   std::string runPass(NodeSink* sink = nullptr) {
     RecordingSink recording(log);
@@ -212,34 +262,57 @@ class TroubledPassTest : public ::testing::Test {
     for (std::int64_t s = 0; s < end; ++s) steps.push_back(s);
     return steps;
   }
+  // Node 2's record at `step` in u01.unf or u2.unf.
+  static std::uint64_t u01Record(std::int64_t step) { return static_cast<std::uint64_t>(step) * 288 + 96; }
+  static std::uint64_t u2Record(std::int64_t step) { return static_cast<std::uint64_t>(step) * 144 + 48; }
+  // The first step of the read that takes `step`: a round of 10 read as one, or the step alone.
+  std::int64_t readFirstStep(std::int64_t step) const { return GetParam() == Reading::Sparse ? step : step / 10 * 10; }
 
   std::vector<Received> log;
   RecordingFile* u01File;
-  ResultsFile u01;
+  RecordingFile* u2File;
+  ResultsFile u01, u2;
   StepWindow window;
   ExtractionPass pass;
 };
 
-// The analysis is run again while QTV reads: the file is shorter than when it was opened.
-TEST_F(TroubledPassTest, AFileThatShrinksDuringThePassIsAnErrorNamingIt) {
-  u01File->readsBeforeTrouble = 2;
-  u01File->shrinkTo = 25 * 3 * 96;
-  EXPECT_EQ(runPass(),
-            "/run/u01.unf: the file ends at byte 7200 but held 28800 bytes when it was opened: it "
-            "was changed during the run");
+// The analysis is run again while QTV reads: the file is shorter than when it was opened. The
+// steps before the read that found the end are handed on.
+TEST_P(TroubledPassTest, AFileThatShrinksDuringThePassIsAnErrorNamingIt) {
+  u01File->endsAt = 25 * 288;
+  const std::string message = runPass();
+  EXPECT_EQ(message.rfind("/run/u01.unf: the file ends at byte ", 0), 0u) << message;
+  EXPECT_NE(message.find(" but held 28800 bytes when it was opened: it was changed during the run"), std::string::npos)
+      << message;
+  EXPECT_EQ(stepsReceived(), stepsBefore(readFirstStep(25)));
 }
 
-// The blocks are read ahead of the sinks: a read that fails ends the pass only where the sinks
-// reach its block, after every step before it was handed on.
-TEST_F(TroubledPassTest, AFailedReadIsAnErrorNamingTheFileWhereTheSinksReachIt) {
-  u01File->readsBeforeTrouble = 3;
-  u01File->trouble = EIO;
-  EXPECT_EQ(runPass(), "/run/u01.unf: cannot read: " + std::string(std::strerror(EIO)));
-  EXPECT_EQ(stepsReceived(), stepsBefore(30));
+// Reads go ahead of the sinks, in no fixed order: the pass ends with the error of the earliest
+// step a read failed at (u01.unf's where both failed there), after every step before it was
+// handed on.
+TEST_P(TroubledPassTest, TheEarliestFailedReadEndsThePassWhereTheSinksReachIt) {
+  const struct {
+    std::int64_t u01Step, u2Step;  // where each file fails; 100 for never
+    const char* failing;
+  } cases[] = {
+      {34, 100, "/run/u01.unf"},
+      {100, 57, "/run/u2.unf"},
+      {62, 47, "/run/u2.unf"},
+      {45, 47, "/run/u01.unf"},
+      {8, 8, "/run/u01.unf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "u01.unf fails at " << c.u01Step << ", u2.unf at " << c.u2Step);
+    log.clear();
+    u01File->failFrom = u01Record(c.u01Step);
+    u2File->failFrom = u2Record(c.u2Step);
+    EXPECT_EQ(runPass(), std::string(c.failing) + ": cannot read: " + std::strerror(EIO));
+    EXPECT_EQ(stepsReceived(), stepsBefore(std::min(readFirstStep(c.u01Step), readFirstStep(c.u2Step))));
+  }
 }
 
-// A sink that fails ends the pass at once, though blocks after its step are being read.
-TEST_F(TroubledPassTest, ASinkThatFailsEndsThePassWhileBlocksAreReadAhead) {
+// A sink that fails ends the pass at once, though steps after its own are being read.
+TEST_P(TroubledPassTest, ASinkThatFailsEndsThePassWhileStepsAreReadAhead) {
   class FailingSink : public NodeSink {
    public:
     void takeStep(const NodeStep& step) override {
@@ -251,6 +324,10 @@ TEST_F(TroubledPassTest, ASinkThatFailsEndsThePassWhileBlocksAreReadAhead) {
   EXPECT_EQ(runPass(&sink), "15x.dep: cannot write: disk full");
   EXPECT_EQ(sink.steps, 15);
 }
+
+INSTANTIATE_TEST_SUITE_P(Readings, TroubledPassTest,
+                         ::testing::Values(Reading::ByDensity, Reading::Dense, Reading::Sparse),
+                         [](const auto& testParam) { return std::string(nameOf(testParam.param)); });
 
 }  // namespace
 }  // namespace qtv

@@ -6,30 +6,36 @@
 
 namespace qtv {
 
-ReadAhead::ReadAhead(std::vector<ResultsFile*> files, std::vector<std::uint64_t> blockBytes, std::int64_t rounds,
-                     ReadOf readOf)
+namespace {
+
+// A thread claims this many reads of a file at once, or fewer that make this many bytes: small
+// reads of records far apart are claimed in batches, large ones one at a time.
+constexpr std::size_t kClaimReads = 16;
+constexpr std::uint64_t kClaimBytes = std::uint64_t{256} << 10;
+
+}  // namespace
+
+ReadAhead::ReadAhead(std::vector<ResultsFile*> files, std::vector<std::uint64_t> bufferBytes, std::int64_t rounds,
+                     ReadsOf readsOf, std::size_t readers)
     : files_(std::move(files)),
       rounds_(rounds),
-      slots_(rounds > 1 ? kBuffers : 1),
-      readOf_(std::move(readOf)),
-      read_(files_.size(), 0),
-      failedRound_(rounds) {
+      readsOf_(std::move(readsOf)),
+      slots_(static_cast<std::size_t>(std::clamp<std::int64_t>(rounds, 1, kBuffers))) {
   // Each buffer starts on a cache line of its own.
   constexpr std::size_t kAlignment = 64;
   std::size_t total = 0;
-  for (std::int64_t slot = 0; slot < slots_; ++slot) {
-    for (const std::uint64_t bytes : blockBytes) {
+  for (Slot& slot : slots_) {
+    slot.reads.resize(files_.size());
+    for (const std::uint64_t bytes : bufferBytes) {
       offsets_.push_back(total);
       total += (static_cast<std::size_t>(bytes) + kAlignment - 1) / kAlignment * kAlignment;
     }
   }
   memory_ = allocateBlockMemory(total);
-  if (rounds_ <= 1) return;
   try {
-    for (std::size_t file = 0; file < files_.size(); ++file) readers_.emplace_back([this, file] { readAll(file); });
+    for (std::size_t i = 0; i < readers; ++i) readers_.emplace_back([this] { readAll(); });
   } catch (const std::system_error&) {
-    // Not a thread for every file: those started stop, and the rounds are read as taken.
-    stopReading();
+    // Fewer threads than asked for read all the same; without any, the rounds are read as taken.
   }
 }
 
@@ -45,61 +51,109 @@ void ReadAhead::stopReading() {
   readers_.clear();
 }
 
-float* ReadAhead::buffer(std::int64_t round, std::size_t file) const {
-  return reinterpret_cast<float*>(memory_.get() + offsets_[static_cast<std::size_t>(round % slots_) * files_.size() + file]);
+char* ReadAhead::buffer(std::int64_t round, std::size_t file) const {
+  return memory_.get() + offsets_[static_cast<std::size_t>(round) % slots_.size() * files_.size() + file];
 }
 
-void ReadAhead::read(std::int64_t round, std::size_t file) {
-  const Read where = readOf_(round, file);
-  files_[file]->read(where.offset, std::span<char>(reinterpret_cast<char*>(buffer(round, file)),
-                                                   static_cast<std::size_t>(where.bytes)));
+ReadAhead::Claim ReadAhead::claim() {
+  Slot& slot = slotOf(cursor_.round);
+  if (slot.round != cursor_.round) {
+    slot.round = cursor_.round;
+    slot.pending = 0;
+    slot.failure.reset();
+    for (std::size_t file = 0; file < files_.size(); ++file) {
+      slot.reads[file].clear();
+      readsOf_(cursor_.round, file, slot.reads[file]);
+      slot.pending += slot.reads[file].size();
+    }
+  }
+  // The cursor's file may have no read left: a round with no reads of a file.
+  while (cursor_.file < files_.size() && cursor_.first >= slot.reads[cursor_.file].size()) {
+    ++cursor_.file;
+    cursor_.first = 0;
+  }
+  Claim claimed{cursor_.round, cursor_.file, cursor_.first, cursor_.first};
+  if (cursor_.file < files_.size()) {
+    const std::vector<ByteRead>& reads = slot.reads[cursor_.file];
+    std::uint64_t bytes = 0;
+    while (claimed.last < reads.size() && claimed.last - claimed.first < kClaimReads && bytes < kClaimBytes) {
+      bytes += reads[claimed.last++].bytes;
+    }
+    cursor_.first = claimed.last;
+    if (cursor_.first < reads.size()) return claimed;
+    ++cursor_.file;
+    cursor_.first = 0;
+  }
+  while (cursor_.file < files_.size() && slot.reads[cursor_.file].empty()) ++cursor_.file;
+  if (cursor_.file == files_.size()) cursor_ = {cursor_.round + 1, 0, 0, 0};
+  return claimed;
 }
 
-void ReadAhead::readAll(std::size_t file) {
-  for (std::int64_t round = 0; round < rounds_; ++round) {
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || round - released_ < kBuffers; });
-      if (stopping_) return;
-    }
-    std::exception_ptr error;
-    try {
-      read(round, file);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    {
-      const std::lock_guard lock(mutex_);
-      if (!error) {
-        read_[file] = round + 1;
-      } else if (round < failedRound_ || (round == failedRound_ && file < failedFile_)) {
-        error_ = error;
-        failedRound_ = round;
-        failedFile_ = file;
+void ReadAhead::read(const Claim& claimed) {
+  Slot& slot = slotOf(claimed.round);
+  std::optional<Failure> failure;
+  if (claimed.file < files_.size()) {
+    // The slot's reads stay as they are while any of them is pending.
+    const std::vector<ByteRead>& reads = slot.reads[claimed.file];
+    char* into = buffer(claimed.round, claimed.file);
+    for (std::size_t i = claimed.first; i < claimed.last && !failure; ++i) {
+      const ByteRead& r = reads[i];
+      try {
+        files_[claimed.file]->read(r.offset, std::span<char>(into + r.into, static_cast<std::size_t>(r.bytes)));
+      } catch (...) {
+        failure = Failure{r.step, std::current_exception()};
       }
     }
-    changed_.notify_all();
-    if (error) return;
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    slot.pending -= claimed.last - claimed.first;
+    if (failure && (!slot.failure || failure->step < slot.failure->step ||
+                    (failure->step == slot.failure->step && claimed.file < slot.failedFile))) {
+      slot.failure = std::move(failure);
+      slot.failedFile = claimed.file;
+    }
+  }
+  changed_.notify_all();
+}
+
+void ReadAhead::readAll() {
+  for (;;) {
+    Claim claimed{};
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] {
+        return stopping_ || cursor_.round >= rounds_ ||
+               cursor_.round - released_ < static_cast<std::int64_t>(slots_.size());
+      });
+      if (stopping_ || cursor_.round >= rounds_) return;
+      claimed = claim();
+    }
+    read(claimed);
   }
 }
 
-void ReadAhead::take(std::int64_t round) {
-  if (readers_.empty()) {
-    for (std::size_t file = 0; file < files_.size(); ++file) read(round, file);
-    return;
-  }
+std::optional<ReadAhead::Failure> ReadAhead::take(std::int64_t round) {
   std::unique_lock lock(mutex_);
-  auto allRead = [&] { return std::all_of(read_.begin(), read_.end(), [&](std::int64_t n) { return n > round; }); };
-  changed_.wait(lock, [&] { return allRead() || failedRound_ <= round; });
-  if (!allRead()) std::rethrow_exception(error_);
+  if (readers_.empty()) {
+    while (cursor_.round == round) {
+      const Claim claimed = claim();
+      lock.unlock();
+      read(claimed);
+      lock.lock();
+    }
+  }
+  const Slot& slot = slotOf(round);
+  changed_.wait(lock, [&] { return slot.round == round && slot.pending == 0; });
+  return slot.failure;
 }
 
-std::span<const float> ReadAhead::words(std::int64_t round, std::size_t file) const {
-  return {buffer(round, file), static_cast<std::size_t>(readOf_(round, file).bytes / sizeof(float))};
+std::span<const char> ReadAhead::bytes(std::int64_t round, std::size_t file) const {
+  const std::vector<ByteRead>& reads = slotOf(round).reads[file];
+  return {buffer(round, file), reads.empty() ? 0 : static_cast<std::size_t>(reads.back().into + reads.back().bytes)};
 }
 
 void ReadAhead::release(std::int64_t round) {
-  if (readers_.empty()) return;
   {
     const std::lock_guard lock(mutex_);
     released_ = round + 1;

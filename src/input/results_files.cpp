@@ -47,7 +47,7 @@ void ResultsFile::failToRead(std::int64_t step, std::int32_t node) const {
                    std::to_string(recordCount()) + " records)");
 }
 
-void ResultsFile::read(std::uint64_t offset, std::span<char> out) {
+void ResultsFile::read(std::uint64_t offset, std::span<char> out) const {
   std::size_t bytesRead = 0;
   if (const FileError error = file_->read(offset, out, bytesRead); error != 0) {
     throw FatalError(printableText(path_) + ": cannot read: " + fileErrorText(error));

@@ -32,12 +32,11 @@ class ResultsFile {
   [[noreturn]] void failToRead(std::int64_t step, std::int32_t node) const;
 
   // Reads out.size() bytes at `offset`. Throws FatalError naming the file when the read fails
-  // or the file ends before (it shrank after it was opened).
-  void read(std::uint64_t offset, std::span<char> out);
-  // [offset, offset + length) will be read front to back next. Only a hint.
-  void adviseSequential(std::uint64_t offset, std::uint64_t length) {
-    file_->adviseSequential(offset, length);
-  }
+  // or the file ends before (it shrank after it was opened). May be called from several
+  // threads at once.
+  void read(std::uint64_t offset, std::span<char> out) const;
+  // How the file will be read from now on. Only a hint.
+  void advise(FileAccess access) { file_->advise(access); }
 
  private:
   std::string path_;

@@ -543,7 +543,8 @@ TEST_F(NodeHistoryTest, AResultsFileThatFailsDuringTheRunLeavesTheOldFiles) {
     for (const char* name : {"1x.dep", "1z.dep", "2x.dep", "3z.acc"}) writeTextFile(directory.file(name), kOldText);
     choose({1, 2, 3});
     FaultyFileSystem faulty(files);
-    faulty.failRead(directory.file("u01.unf"), 2, c.error);
+    // Within step 4, read by the second read.
+    faulty.failReadAt(directory.file("u01.unf"), 4 * static_cast<std::uint64_t>(description.nodeCount) * 96 + 10, c.error);
     ResultsFiles results(faulty, directory.path(), description.nodeCount, description.dofPerNode);
     ExtractionContext context{directory.path(), description, parameters, results, console, false, files};
     context.budget.blockBytes = 3 * 3 * 96;  // three steps a read

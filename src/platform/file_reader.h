@@ -17,7 +17,11 @@ namespace qtv {
 
 using FileError = int;
 
-// A regular file open for reading by byte ranges (the results files).
+// How the reads of a file will go: front to back, or a few records here and there.
+enum class FileAccess { Normal, Sequential, Random };
+
+// A regular file open for reading by byte ranges (the results files). `read` may be called
+// from several threads at once.
 class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
@@ -26,8 +30,8 @@ class ReadableFile {
   // Reads out.size() bytes at `offset`. `bytesRead` < out.size() with 0 returned means the file
   // ends there (it may have shrunk since it was opened).
   virtual FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) = 0;
-  // Tells the system that [offset, offset + length) will be read front to back. Only a hint.
-  virtual void adviseSequential(std::uint64_t offset, std::uint64_t length) = 0;
+  // Tells the system how the whole file will be read from now on. Only a hint.
+  virtual void advise(FileAccess access) = 0;
 };
 
 // Another program holds the file open and will not share it (a spreadsheet keeps the files it

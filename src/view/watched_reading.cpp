@@ -12,7 +12,7 @@ class WatchedReading::WatchedFile final : public ReadableFile {
     if (reading_.stopped()) return ECANCELED;
     return file_->read(offset, out, bytesRead);
   }
-  void adviseSequential(std::uint64_t offset, std::uint64_t length) override { file_->adviseSequential(offset, length); }
+  void advise(FileAccess access) override { file_->advise(access); }
 
  private:
   WatchedReading& reading_;

@@ -12,17 +12,18 @@ class FaultyReadableFile final : public ReadableFile {
       : files_(files), target_(std::move(target)), path_(std::move(path)) {}
   std::uint64_t size() const override { return target_->size(); }
   FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
-    const FileError error = files_.injected(FileCall::Read, path_);
-    if (error == kShortRead) return target_->read(offset, out.first(out.size() / 2), bytesRead);
+    std::uint64_t faultyByte = offset + out.size() / 2;
+    const FileError error = files_.injectedRead(path_, offset, out.size(), faultyByte);
+    if (error == kShortRead) {
+      return target_->read(offset, out.first(static_cast<std::size_t>(faultyByte - offset)), bytesRead);
+    }
     if (error != 0) {
       bytesRead = 0;
       return error;
     }
     return target_->read(offset, out, bytesRead);
   }
-  void adviseSequential(std::uint64_t offset, std::uint64_t length) override {
-    target_->adviseSequential(offset, length);
-  }
+  void advise(FileAccess access) override { target_->advise(access); }
 
  private:
   FaultyFileSystem& files_;
@@ -68,20 +69,32 @@ class FaultyWritableFile final : public WritableFile {
 }  // namespace
 
 void FaultyFileSystem::fail(FileCall call, int nth, FileError error, bool persisting) {
-  faults_.push_back({call, nth, error, persisting, {}});
+  faults_.push_back({call, nth, error, persisting});
 }
 
-void FaultyFileSystem::failRead(const std::string& path, int nth, FileError error) {
-  faults_.push_back({FileCall::Read, nth, error, false, path});
+void FaultyFileSystem::failReadAt(const std::string& path, std::uint64_t byte, FileError error) {
+  byteFaults_.push_back({path, byte, error});
 }
 
-FileError FaultyFileSystem::injected(FileCall call, const std::string& path) {
+FileError FaultyFileSystem::injectedRead(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                                         std::uint64_t& faultyByte) {
+  if (const FileError error = injected(FileCall::Read)) return error;
+  const std::lock_guard lock(mutex_);
+  for (const ByteFault& fault : byteFaults_) {
+    if (fault.path == path && fault.byte >= offset && fault.byte - offset < length) {
+      faultyByte = fault.byte;
+      return fault.error;
+    }
+  }
+  return 0;
+}
+
+FileError FaultyFileSystem::injected(FileCall call) {
   const std::lock_guard lock(mutex_);
   const int number = ++counts_[static_cast<std::size_t>(call)];
-  for (Fault& fault : faults_) {
-    if (fault.call != call || (!fault.path.empty() && fault.path != path)) continue;
-    const int nth = fault.path.empty() ? number : ++fault.seen;
-    if (nth == fault.nth || (fault.persisting && nth > fault.nth)) return fault.error;
+  for (const Fault& fault : faults_) {
+    if (fault.call != call) continue;
+    if (number == fault.nth || (fault.persisting && number > fault.nth)) return fault.error;
   }
   return 0;
 }

@@ -39,9 +39,14 @@ class FaultyFileSystem final : public FileSystem {
   // The call of `call` numbered `nth` (1 = the first since construction) fails with `error`;
   // with `persisting`, every later one fails too (a disk that stays full).
   void fail(FileCall call, int nth, FileError error, bool persisting = false);
-  // The read numbered `nth` of the file `path` fails: a pass reads its files on threads of their
-  // own, so the order of reads of different files is not known.
-  void failRead(const std::string& path, int nth, FileError error);
+  // Every read of the file `path` that takes the byte at `byte` fails with `error`; with
+  // kShortRead it delivers the bytes before it and reports the end of the file there. A pass
+  // reads on threads of its own, in no fixed order: a fault is placed where the file is damaged,
+  // not at the n-th call.
+  void failReadAt(const std::string& path, std::uint64_t byte, FileError error);
+  // The error of a read of [offset, offset + length) of `path`, 0 for none; counts the read.
+  FileError injectedRead(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                         std::uint64_t& faultyByte);
   // How many calls of a kind were made, failed ones included.
   int count(FileCall call) const { return counts_[static_cast<std::size_t>(call)]; }
   // "create <path>", "reserve <path> <bytes>", "write out <path>", "sync <path>", "close <path>",
@@ -73,7 +78,7 @@ class FaultyFileSystem final : public FileSystem {
   // Counts a call of `call` and returns the error it must fail with, 0 to forward it. Used by
   // the files this file system opens too. Both may be called from the thread that reads ahead
   // while another writes.
-  FileError injected(FileCall call, const std::string& path = {});
+  FileError injected(FileCall call);
   void record(std::string entry) {
     const std::lock_guard lock(mutex_);
     log_.push_back(std::move(entry));
@@ -85,13 +90,18 @@ class FaultyFileSystem final : public FileSystem {
     int nth;
     FileError error;
     bool persisting;
-    std::string path;  // empty: calls on any path count
-    int seen = 0;      // calls on `path`
+  };
+  // A read fault at a byte of a file.
+  struct ByteFault {
+    std::string path;
+    std::uint64_t byte;
+    FileError error;
   };
 
   FileSystem& target_;
   std::mutex mutex_;  // over the counts and the log
   std::vector<Fault> faults_;
+  std::vector<ByteFault> byteFaults_;
   std::array<int, static_cast<std::size_t>(FileCall::SyncFileSystem) + 1> counts_{};
   std::vector<std::string> log_;
 };

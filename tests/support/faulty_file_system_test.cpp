@@ -77,22 +77,27 @@ TEST_F(FaultyFileSystemTest, AShortReadDeliversPartOfTheBytesAsIfTheFileEnded) {
   EXPECT_EQ(out, "23456789");
 }
 
-// A read fault of one file counts that file's reads only, however the reads of files interleave.
-TEST_F(FaultyFileSystemTest, AReadFaultOfOneFileCountsItsReadsOnly) {
+// A read fault lies at a byte of one file: every read of that file taking the byte fails, in
+// whatever order the reads come; a short one delivers the bytes before it.
+TEST_F(FaultyFileSystemTest, AReadFaultLiesAtAByteOfOneFile) {
   memory.addFile("/w/other", "abcdefghij");
-  files.failRead("/w/data", 2, EIO);
+  files.failReadAt("/w/data", 5, EIO);
+  files.failReadAt("/w/other", 6, kShortRead);
   std::unique_ptr<ReadableFile> data, other;
   ASSERT_EQ(files.openForReading("/w/data", data), 0);
   ASSERT_EQ(files.openForReading("/w/other", other), 0);
   std::string out(4, '\0');
   std::size_t bytesRead = 0;
+  EXPECT_EQ(data->read(2, out, bytesRead), EIO);
+  EXPECT_EQ(data->read(5, out, bytesRead), EIO);
+  EXPECT_EQ(data->read(6, out, bytesRead), 0);
+  EXPECT_EQ(out, "6789");
+  EXPECT_EQ(data->read(1, out, bytesRead), 0);
+  EXPECT_EQ(out, "1234");
   EXPECT_EQ(other->read(0, out, bytesRead), 0);
-  EXPECT_EQ(data->read(0, out, bytesRead), 0);
-  EXPECT_EQ(other->read(0, out, bytesRead), 0);
-  EXPECT_EQ(other->read(0, out, bytesRead), 0);
-  EXPECT_EQ(data->read(0, out, bytesRead), EIO);
-  EXPECT_EQ(data->read(0, out, bytesRead), 0);
-  EXPECT_EQ(out, "0123");
+  EXPECT_EQ(other->read(3, out, bytesRead), 0);
+  EXPECT_EQ(bytesRead, 3u);
+  EXPECT_EQ(out.substr(0, 3), "def");
 }
 
 TEST_F(FaultyFileSystemTest, FailsRenamesAndOpensAndLogsWhatChangesFiles) {

@@ -70,7 +70,7 @@ TYPED_TEST_P(FileSystemContract, ReadsByteRanges) {
   std::unique_ptr<ReadableFile> file;
   ASSERT_EQ(this->files().openForReading(this->path("data"), file), 0);
   EXPECT_EQ(file->size(), 10u);
-  file->adviseSequential(2, 8);
+  file->advise(FileAccess::Random);
   std::string out(4, '\0');
   std::size_t bytesRead = 0;
   ASSERT_EQ(file->read(3, out, bytesRead), 0);

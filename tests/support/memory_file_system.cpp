@@ -41,7 +41,7 @@ class MemoryReadableFile final : public ReadableFile {
     }
     return 0;
   }
-  void adviseSequential(std::uint64_t, std::uint64_t) override {}
+  void advise(FileAccess) override {}
 
  private:
   std::shared_ptr<std::string> data_;

@@ -74,13 +74,16 @@ class PosixReadableFile final : public ReadableFile {
   FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
     return readAt(descriptor_.get(), offset, out, bytesRead);
   }
-  // Only the sequential hint, which widens the kernel's read-ahead. Asking for the whole range
-  // at once (WILLNEED) was no faster from disk nor in a 256 MB memory cgroup, and once twice as
-  // slow (read_strategy_bench); dropping the cached pages before the window made the next run
-  // with an earlier window read them from disk again.
-  void adviseSequential(std::uint64_t offset, std::uint64_t length) override {
-    ::posix_fadvise(descriptor_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
-                    POSIX_FADV_SEQUENTIAL);
+  // Sequential widens the kernel's read-ahead; random turns it off, so a read of a few records
+  // costs their pages only. Asking for a whole range at once (WILLNEED) was no faster from disk
+  // nor in a 256 MB memory cgroup, and once twice as slow (read_strategy_bench); dropping the
+  // cached pages before the window made the next run with an earlier window read them from
+  // disk again. Linux applies the advice to the whole open file, whatever the range.
+  void advise(FileAccess access) override {
+    const int advice = access == FileAccess::Sequential ? POSIX_FADV_SEQUENTIAL
+                       : access == FileAccess::Random   ? POSIX_FADV_RANDOM
+                                                        : POSIX_FADV_NORMAL;
+    ::posix_fadvise(descriptor_.get(), 0, 0, advice);
   }
 
  private:

@@ -75,14 +75,18 @@ class Handle {
 
 // Opens an existing regular file for reading, shared with every other reader and writer (the
 // solver may still be writing the results). A directory or a device (CON, NUL, a pipe) is
-// refused before anything is read.
+// refused before anything is read. The handle is opened for overlapped reads: several threads
+// reading it at once each have their read in flight, where a synchronous handle would take them
+// one at a time. The cache manager follows reads front to back by itself; a file read a few
+// records here and there must not be read ahead in large pieces as the sequential-scan flag
+// would.
 FileError openRegularFile(const std::string& path, Handle& handle, std::uint64_t& size) {
   const auto wide = widePath(path);
   if (!wide) return EILSEQ;
   const DWORD attributes = ::GetFileAttributesW(wide->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
   Handle opened(::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr));
   if (!opened.valid()) return lastError();
   if (::GetFileType(opened.get()) != FILE_TYPE_DISK) return EINVAL;
   LARGE_INTEGER length{};
@@ -92,10 +96,14 @@ FileError openRegularFile(const std::string& path, Handle& handle, std::uint64_t
   return 0;
 }
 
-// Reads up to out.size() bytes at `offset`, less only where the file ends. The offset goes
-// with each read (OVERLAPPED on a synchronous handle), so no file pointer is shared.
+// Reads up to out.size() bytes at `offset` of a handle opened for overlapped reads, less only
+// where the file ends, and waits for them. Each read has its offset and an event of its own, so
+// reads from several threads share neither a file pointer nor a wait.
 FileError readAt(HANDLE handle, std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) {
   bytesRead = 0;
+  const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (event == nullptr) return lastError();
+  const Handle done(event);
   while (bytesRead < out.size()) {
     constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
     const std::size_t wanted = std::min(out.size() - bytesRead, kMostPerCall);
@@ -103,8 +111,14 @@ FileError readAt(HANDLE handle, std::uint64_t offset, std::span<char> out, std::
     OVERLAPPED position{};
     position.Offset = static_cast<DWORD>(at & 0xffffffffu);
     position.OffsetHigh = static_cast<DWORD>(at >> 32);
+    position.hEvent = done.get();
     DWORD count = 0;
-    if (!::ReadFile(handle, out.data() + bytesRead, static_cast<DWORD>(wanted), &count, &position)) {
+    if (!::ReadFile(handle, out.data() + bytesRead, static_cast<DWORD>(wanted), nullptr, &position) &&
+        ::GetLastError() != ERROR_IO_PENDING) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      return lastError();
+    }
+    if (!::GetOverlappedResult(handle, &position, &count, TRUE)) {
       if (::GetLastError() == ERROR_HANDLE_EOF) break;
       return lastError();
     }
@@ -121,8 +135,8 @@ class WindowsReadableFile final : public ReadableFile {
   FileError read(std::uint64_t offset, std::span<char> out, std::size_t& bytesRead) override {
     return readAt(handle_.get(), offset, out, bytesRead);
   }
-  // The file was opened for sequential reading (FILE_FLAG_SEQUENTIAL_SCAN) already.
-  void adviseSequential(std::uint64_t, std::uint64_t) override {}
+  // The flags of an open handle are fixed: the cache manager's own read-ahead follows the reads.
+  void advise(FileAccess) override {}
 
  private:
   Handle handle_;

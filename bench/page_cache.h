@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +22,14 @@ inline double readWholeFile(int descriptor) {
   off_t offset = 0;
   for (ssize_t got; (got = pread(descriptor, block.data(), block.size(), offset)) > 0; offset += got) sum += block[0];
   return sum;
+}
+
+// Reads the file at `path` whole, as above.
+inline void readWholeFile(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) std::exit(1);
+  readWholeFile(descriptor);
+  close(descriptor);
 }
 
 // Empties the page cache (root only); false where it cannot.

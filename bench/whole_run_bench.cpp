@@ -36,61 +36,12 @@
 #include <vector>
 
 #include "page_cache.h"
-
-extern char** environ;
+#include "process_run.h"
 
 namespace {
 
 using namespace qtv::bench;
 namespace fs = std::filesystem;
-
-struct Measurement {
-  double seconds = 0;
-  double cpuSeconds = 0;  // user and system
-  long minorFaults = 0;
-  long maxPrivateKiB = 0;  // the process's own memory (peak RssAnon), sampled while it runs
-};
-
-// RssAnon of a running process, in KiB; 0 once it has ended.
-long privateKiB(pid_t process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("RssAnon:", 0) == 0) return std::stol(line.substr(8));
-  }
-  return 0;
-}
-
-Measurement runQuietly(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::cerr << "cannot start " << arguments[0] << "\n";
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  long maxPrivate = 0;
-  while (wait4(child, &status, WNOHANG, &usage) == 0) {
-    maxPrivate = std::max(maxPrivate, privateKiB(child));
-    usleep(2000);
-  }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::cerr << arguments[0] << " " << arguments[1] << " failed\n";
-    std::exit(1);
-  }
-  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-  return {elapsed.count(), cpu, usage.ru_minflt, maxPrivate};
-}
 
 double cpuSecondsOfThisProcess() {
   rusage usage{};
@@ -106,13 +57,6 @@ Measurement measure(const std::function<void()>& action) {
   action();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   return {elapsed.count(), cpuSecondsOfThisProcess() - cpu, 0, 0};
-}
-
-void readWhole(const std::string& path) {
-  const int descriptor = open(path.c_str(), O_RDONLY);
-  if (descriptor < 0) std::exit(1);
-  readWholeFile(descriptor);
-  close(descriptor);
 }
 
 // Writes the history bytes, `size` bytes per file, each file through a 64 KiB buffer beside its
@@ -320,7 +264,7 @@ int main(int argc, char** argv) {
   // old one and the renames durable after, as qtv does and as the plain floor does not.
   auto floorOf = [&](const std::vector<std::pair<std::string, std::uintmax_t>>& history, bool durably = false) {
     return measure([&] {
-      for (const auto& path : results) readWhole(path);
+      for (const auto& path : results) readWholeFile(path);
       writeHistoryBytes(history, durably);
     });
   };
@@ -343,11 +287,11 @@ int main(int argc, char** argv) {
     states.push_back({"read back from disk by the run itself", [] { dropPageCache(); }});
     states.push_back({"read back by read() (cat)", [&] {
                         dropPageCache();
-                        for (const auto& path : results) readWhole(path);
+                        for (const auto& path : results) readWholeFile(path);
                       }});
   } else {
     std::cout << "(the page cache cannot be dropped here: only the 'just written' and 'cached' states)\n";
-    states.push_back({"cached by read() (cat)", [&] { for (const auto& path : results) readWhole(path); }});
+    states.push_back({"cached by read() (cat)", [&] { for (const auto& path : results) readWholeFile(path); }});
   }
   for (const Run& run : runs) {
     const auto history = historyOf(run);

@@ -14,12 +14,15 @@ namespace {
 constexpr std::size_t kMaxDirections = 3;
 // How many steps ahead a step's records are fetched into the processor's cache.
 constexpr std::int64_t kPrefetchSteps = 2;
-// Records of one file at most this many bytes apart are read as one: measured by
-// bench/sparse_reading_bench.
+// Records of one file at most this many bytes apart are read as one. With the files cached,
+// reading record by record and reading in spans took the same time for 100 nodes spread over
+// a 30,000-node model (records 28.8 KB apart in u01.unf: 0.49 and 0.46 s); at 300 nodes (9.6 KB
+// apart) spans were 3 x faster, at 10 nodes (2.9 MB apart) records 4.6 x (sparse_reading_bench).
 constexpr std::uint64_t kMergeGapBytes = std::uint64_t{32} << 10;
-// Threads that read a round of many reads: enough to keep a device that serves many reads at
-// once busy.
-constexpr std::size_t kMaxReaders = 8;
+// Threads that read a round of many reads, so that a device that serves many reads at once has
+// them in flight: three nodes far apart in that model, caches dropped, took 0.46, 0.42 and
+// 0.38 s on 8, 16 and 32 threads (medians of 3), the same with the files cached.
+constexpr std::size_t kMaxReaders = 32;
 
 std::uint64_t mergeGapOf(Reading reading) {
   switch (reading) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -23,16 +24,27 @@ struct StepLog final : NodeSink {
 };
 
 // A work directory whose results are written by the test, piece by piece, with the words of a
-// whole case written beforehand.
-class FollowedRunTest : public testing::Test {
+// whole case written beforehand; its passes read by density, in spans or record by record, as
+// the parameter (QTV_READING) says.
+class FollowedRunTest : public testing::TestWithParam<const char*> {
  public:
   void SetUp() override {
+    setReading(GetParam());
     complete.writeCase(shape);
     growing.writeText("comdin.dat", complete.readText("comdin.dat"));
     u01 = complete.readText("u01.unf");
     u2 = complete.readText("u2.unf");
     growing.writeText("u01.unf", "");
     growing.writeText("u2.unf", "");
+  }
+  void TearDown() override { setReading(""); }
+  // QTV_READING set to `reading`; "" reads by density.
+  static void setReading(const char* reading) {
+#ifdef _WIN32
+    _putenv_s("QTV_READING", reading);
+#else
+    setenv("QTV_READING", reading, 1);
+#endif
   }
   void append(const std::string& name, const std::string& bytes) {
     std::ofstream out(growing.file(name), std::ios::binary | std::ios::app);
@@ -63,7 +75,7 @@ class FollowedRunTest : public testing::Test {
   const std::size_t u01Step = 3 * 96, u2Step = 3 * 48;
 };
 
-TEST_F(FollowedRunTest, UsesAStepOnlyOnceEveryFileReadHoldsAllOfIt) {
+TEST_P(FollowedRunTest, UsesAStepOnlyOnceEveryFileReadHoldsAllOfIt) {
   StepLog log;
   FollowedRun run = followed(log);
   EXPECT_EQ(run.update().stepsHeld, 0);
@@ -90,7 +102,7 @@ TEST_F(FollowedRunTest, UsesAStepOnlyOnceEveryFileReadHoldsAllOfIt) {
   EXPECT_LE(status.bytesRead, u01.size());
 }
 
-TEST_F(FollowedRunTest, WaitsForTheSlowerFileOfAnAccelerationRun) {
+TEST_P(FollowedRunTest, WaitsForTheSlowerFileOfAnAccelerationRun) {
   StepLog log;
   FollowedRun run = followed(log, Quantity::Acceleration);
   append("u2.unf", u2.substr(0, 2 * u2Step - 1));
@@ -104,7 +116,7 @@ struct RestartCase {
   std::string said;
 };
 
-TEST_F(FollowedRunTest, SaysWhyTheRunStartedOver) {
+TEST_P(FollowedRunTest, SaysWhyTheRunStartedOver) {
   const RestartCase cases[] = {
       {"truncated", [](FollowedRunTest& t) { std::filesystem::resize_file(t.growing.file("u01.unf"), 10); },
        "u01.unf shrank from 576 to 10 bytes"},
@@ -122,6 +134,9 @@ TEST_F(FollowedRunTest, SaysWhyTheRunStartedOver) {
     EXPECT_EQ(run.update().restart, c.said);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Readings, FollowedRunTest, testing::Values("", "dense", "sparse"),
+                         [](const auto& reading) { return *reading.param == '\0' ? std::string("ByDensity") : std::string(reading.param); });
 
 }  // namespace
 }  // namespace qtv

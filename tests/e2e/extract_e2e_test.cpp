@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -107,6 +108,48 @@ TEST(ExtractEndToEnd, GeneratedCaseMatchesItsResultsFiles) {
     }
   }
   EXPECT_GT(checkedFiles, 0);
+}
+
+// A few nodes far apart in a larger model (u01.unf steps of 96,000 bytes), read by density, in
+// spans and record by record: the same history and CSV files and the same peaks, byte for
+// byte. Nodes 2-3 touch, 44 straddles a page boundary, 500 lies far from both, 999-1000 end
+// each step and, at the last step, each file.
+TEST(ExtractEndToEnd, EveryWayOfReadingGivesTheSameBytes) {
+  WorkDirectoryFixture made;
+  const auto generated =
+      runProgram({QTV_MAKECASE, "--nodes", "1000", "--dof", "3", "--duration", "0.3", "--out", made.path()});
+  ASSERT_EQ(generated.status, 0) << generated.standardError;
+  const std::vector<std::string> choice{"--nodes", "1000,2,44,500,3,999", "-q", "d,v,a", "-d", "x,y,z"};
+  // Of each reading: the peaks and every file written, by name.
+  std::map<std::string, std::map<std::string, std::string>> outputs;
+  for (const char* reading : {"", "dense", "sparse"}) {
+    SCOPED_TRACE(reading);
+    const std::vector<std::string> environment{std::string("QTV_READING=") + reading};
+    WorkDirectoryFixture work;
+    for (const char* name : {"comdin.dat", "u01.unf", "u2.unf"}) work.writeText(name, made.readText(name));
+    std::filesystem::create_directory(work.file("csv"));
+    std::vector<std::string> extract{QTV_PROGRAM, "extract", work.path(), "--quiet"};
+    extract.insert(extract.end(), choice.begin(), choice.end());
+    ASSERT_EQ(runProgram(extract, "", environment).status, 0);
+    extract.insert(extract.end(), {"--format", "csv", "--out", work.file("csv")});
+    ASSERT_EQ(runProgram(extract, "", environment).status, 0);
+    std::vector<std::string> peaks{QTV_PROGRAM, "peaks", work.path()};
+    peaks.insert(peaks.end(), choice.begin(), choice.end());
+    const auto found = runProgram(peaks, "", environment);
+    ASSERT_EQ(found.status, 0) << found.standardError;
+    std::map<std::string, std::string>& written = outputs[reading];
+    written["peaks"] = found.standardOutput;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(work.path())) {
+      if (!entry.is_regular_file() || entry.path().extension() == ".unf") continue;
+      const std::string name = std::filesystem::relative(entry.path(), work.path()).string();
+      written[name] = work.readText(name);
+    }
+  }
+  // 6 nodes x 3 directions x 3 quantities, a CSV file each, the description and the peaks.
+  ASSERT_EQ(outputs[""].size(), 6u * 3 * 3 + 6 + 2);
+  for (const char* reading : {"dense", "sparse"}) {
+    for (const auto& [name, bytes] : outputs[""]) EXPECT_TRUE(outputs[reading][name] == bytes) << reading << " " << name;
+  }
 }
 
 TEST(ExtractEndToEnd, FileErrorsNameTheFileAndKeepOldHistories) {

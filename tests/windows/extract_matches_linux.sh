@@ -38,4 +38,13 @@ histories=$(cd "$scratch/linux/$case_name" && ls ./*.dep ./*.vit ./*.acc ./*.faz
 # 14 nodes in columns of 6: 3 restrained base nodes, 11 offered, each 3 directions of 4 files, and a CSV file.
 [ "$histories" -eq $((11 * 3 * 4 + 11)) ] || { echo "expected $((11 * 3 * 4 + 11)) files, found $histories" >&2; exit 1; }
 diff -r "$scratch/linux/$case_name" "$scratch/windows/$case_name"
-echo "$histories history and CSV files, the same bytes from qtv.exe as from qtv"
+
+# A few nodes far apart in a larger model, read record by record on many threads by qtv.exe and
+# in spans by qtv: the same files.
+"$linux/tools/makecase/qtv-makecase" "$scratch/linux/far" --nodes 1000 --dof 3 --duration 0.3 > /dev/null
+cp -r "$scratch/linux/far" "$scratch/windows/far"
+far=(extract far --nodes 2,3,44,500,999,1000 --quantities d,v,a --directions x,y,z --quiet)
+(cd "$scratch/linux" && QTV_READING=dense "$linux/src/qtv" "${far[@]}")
+(cd "$scratch/windows" && QTV_READING=sparse wine "$exe" "${far[@]}")
+diff -r "$scratch/linux/far" "$scratch/windows/far"
+echo "$histories history and CSV files, the same bytes from qtv.exe as from qtv; a few nodes far apart too"

@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
   }
   const std::string qtv = argv[1], makecase = argv[2], folder = argv[3];
   const std::string baseline = argc > 4 ? argv[4] : "";
+  std::cout << std::unitbuf;  // each figure as it is taken
   if (!std::filesystem::exists(folder + "/u2.unf")) {
     std::cout << "making the 30,000-node model in " << folder << " (8.6 GB)\n";
     runQuietly({makecase, "--nodes", std::to_string(kNodes), "--dof", "3", "--dt", "0.01", "--duration", "20", "--out", folder});

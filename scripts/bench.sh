@@ -6,10 +6,14 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh time bc
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTV_GUI=OFF -DQTV_BENCH=ON
 cmake --build build/bench -j "$(nproc)" --target qtv qtv-makecase number_text_bench whole_run_bench read_strategy_bench follow_bench \
-  qtv_python
+  sparse_reading_bench qtv_python
 build/bench/bench/number_text_bench
 # BASELINE=path/to/an/earlier/qtv adds it to the whole-run comparison.
 build/bench/bench/whole_run_bench build/bench/src/qtv build/bench/tools/makecase/qtv-makecase build/bench-case ${BASELINE:+"$BASELINE"}
+# A few nodes far apart in a 30,000-node model (8.6 GB of results, made in build/bench-sparse
+# the first time): against a pread a record and one cat, then a sweep of node counts.
+build/bench/bench/sparse_reading_bench build/bench/src/qtv build/bench/tools/makecase/qtv-makecase build/bench-sparse \
+  ${BASELINE:+"$BASELINE"}
 # The Python module's histories against a numpy memmap walk of the same words of that case.
 /usr/bin/python3 bench/python_histories.py build/bench-case build/bench/src/python
 # pread against a mapping for two nodes' records (96-byte records of 200 nodes in u01.unf).

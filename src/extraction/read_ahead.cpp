@@ -46,7 +46,7 @@ void ReadAhead::stopReading() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  readable_.notify_all();
   for (std::thread& reader : readers_) reader.join();
   readers_.clear();
 }
@@ -105,6 +105,7 @@ void ReadAhead::read(const Claim& claimed) {
       }
     }
   }
+  bool done = false;
   {
     const std::lock_guard lock(mutex_);
     slot.pending -= claimed.last - claimed.first;
@@ -113,8 +114,10 @@ void ReadAhead::read(const Claim& claimed) {
       slot.failure = std::move(failure);
       slot.failedFile = claimed.file;
     }
+    done = slot.pending == 0;
   }
-  changed_.notify_all();
+  // Only the taking thread waits for a round: the reading threads wait for a buffer released.
+  if (done) read_.notify_one();
 }
 
 void ReadAhead::readAll() {
@@ -122,7 +125,7 @@ void ReadAhead::readAll() {
     Claim claimed{};
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] {
+      readable_.wait(lock, [&] {
         return stopping_ || cursor_.round >= rounds_ ||
                cursor_.round - released_ < static_cast<std::int64_t>(slots_.size());
       });
@@ -144,7 +147,7 @@ std::optional<ReadAhead::Failure> ReadAhead::take(std::int64_t round) {
     }
   }
   const Slot& slot = slotOf(round);
-  changed_.wait(lock, [&] { return slot.round == round && slot.pending == 0; });
+  read_.wait(lock, [&] { return slot.round == round && slot.pending == 0; });
   return slot.failure;
 }
 
@@ -158,7 +161,7 @@ void ReadAhead::release(std::int64_t round) {
     const std::lock_guard lock(mutex_);
     released_ = round + 1;
   }
-  changed_.notify_all();
+  readable_.notify_all();
 }
 
 }  // namespace qtv

@@ -93,7 +93,8 @@ class ReadAhead {
   std::vector<std::size_t> offsets_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable readable_;  // a round to read, or the end: for the reading threads
+  std::condition_variable read_;      // a round read: for the taking thread
   std::vector<Slot> slots_;
   Claim cursor_{0, 0, 0, 0};    // the next read to claim: round, file, read
   std::int64_t released_ = 0;   // rounds released

@@ -22,10 +22,11 @@ using test::WorkDirectoryFixture;
 
 // The run of `arguments` with the dynamic loader naming every library it loads on standard
 // error.
-ProcessResult runNamingLibraries(const std::string& program, const std::vector<std::string>& arguments) {
+ProcessResult runNamingLibraries(const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::string& input = "") {
   std::vector<std::string> command{program};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return runProgram(command, "", {"LD_DEBUG=libs"});
+  return runProgram(command, input, {"LD_DEBUG=libs"});
 }
 
 bool loadedQt(const ProcessResult& result) { return result.standardError.find("libQt6") != std::string::npos; }
@@ -51,7 +52,7 @@ std::vector<std::vector<std::string>> headlessCommands(const std::string& work) 
           {"peaks", "--follow", work, "--nodes", "2"}};
 }
 
-TEST(WindowModuleEndToEnd, CommandsThatDrawNothingLoadNoQt) {
+TEST(WindowModuleEndToEnd, RunsThatDrawNothingLoadNoQt) {
   WorkDirectoryFixture work;
   work.writeCase(CaseShape{});
   for (const auto& arguments : headlessCommands(work.path())) {
@@ -59,6 +60,10 @@ TEST(WindowModuleEndToEnd, CommandsThatDrawNothingLoadNoQt) {
     EXPECT_EQ(result.status, 0) << arguments[0] << result.standardError;
     EXPECT_FALSE(loadedQt(result)) << arguments[0];
   }
+  // Without a window system the interactive run asks on the console, without Qt too.
+  const auto interactive = runNamingLibraries(QTV_PROGRAM, {}, work.path() + "\n");
+  EXPECT_EQ(interactive.status, 0) << interactive.standardError;
+  EXPECT_FALSE(loadedQt(interactive));
   // The same watch sees Qt come in with the module when a command draws.
   const auto plot = runNamingLibraries(QTV_PROGRAM, {"plot", work.path(), "--nodes", "2", "--size", "200x150", "-o",
                                                      work.file("plot.png")});

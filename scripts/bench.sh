@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds QTV optimised and runs the benchmarks: the history-field micro benchmark and the
-# whole-run benchmark (it generates a 1.4 GB case in build/bench-case the first time).
+# Builds QTV optimised and runs the benchmarks: the history-field micro benchmark, the
+# whole-run benchmark (it generates a 1.4 GB case in build/bench-case the first time) and the
+# others below, down to the start-up of qtv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh time bc
@@ -29,3 +30,8 @@ QT_QPA_PLATFORM=offscreen build/bench-gui/bench/viewer_latency_bench
 # peaks and plot over every node of W1 and of a 1,666-node case, against one read of the files.
 cmake --build build/bench-gui -j "$(nproc)" --target qtv qtv-makecase
 bench/scale.sh build/bench-gui/src/qtv build/bench-gui/tools/makecase/qtv-makecase build/bench-scale
+# Start-up of qtv --version and qtv info (the build with Qt, whose windows are a module loaded
+# only to draw) against a program of the C++ runtime alone, and the baseline's when given.
+cmake --build build/bench-gui -j "$(nproc)" --target startup_hello startup_bench
+build/bench-gui/bench/startup_bench build/bench-gui/bench/startup_hello build/bench-gui/src/qtv \
+  build/bench-gui/tools/makecase/qtv-makecase build/bench-startup ${BASELINE:+"$BASELINE"}

@@ -17,7 +17,9 @@
 #include "ui/terminal/terminal_screen.h"
 #endif
 #ifdef QTV_WITH_QT
-#include "ui/qt/qt_platform.h"
+#include "platform/program_end.h"
+#include "ui/qt/window_system.h"
+#include "window_module_loader.h"
 #endif
 #if QTV_WITH_WIN32
 #include "platform/windows/console_owner.h"
@@ -69,6 +71,20 @@ class NoDialog : public DialogFacility {
 };
 #endif
 
+#ifdef QTV_WITH_QT
+// Qt's windows, when the environment names a window system and the module that holds them
+// loads; a module that does not is said in one line, and the run goes on as without a display.
+std::unique_ptr<QtPlatformSession> startWindows(int& argc, char** argv, std::ostream& errors) {
+  if (!windowSystemNamed()) return nullptr;
+  try {
+    return loadWindowModule().startQtPlatform(argc, argv, selectedPositions);
+  } catch (const FatalError& failure) {
+    errors << "qtv: " << failure.what() << '\n';
+    return nullptr;
+  }
+}
+#endif
+
 }  // namespace
 
 int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files, const ExtractionBudget& budget) {
@@ -76,7 +92,7 @@ int runInteractiveOnThisMachine(int& argc, char** argv, FileSystem& files, const
   ConsoleErrorStream errors(console);
   ConsoleMessageBox consoleMessageBox(console);
 #ifdef QTV_WITH_QT
-  if (const auto qt = startQtPlatform(argc, argv, selectedPositions)) {
+  if (const auto qt = startWindows(argc, argv, errors)) {
     Platform platform{console, qt->fileOpenBox(), qt->messageBox(), qt->dialog(), files};
     // Started from a desktop, the user may see no console: a failure that ends the run is
     // shown in a box too, after its line on standard error as in every run.

@@ -11,9 +11,7 @@
 #include "commands/view_start.h"
 #include "platform/program_end.h"
 #include "text/printable_text.h"
-#include "view/plot_file.h"
-#include "view/qt_messages.h"
-#include "view/view_command.h"
+#include "window_module_loader.h"
 
 namespace qtv {
 
@@ -41,15 +39,16 @@ Subcommand addPlotCommand(CLI::App& app) {
       "p draws the phase plane (velocity against displacement).\n"
       "  qtv plot work --nodes 6,12 --quantities d,a --directions x -o response.png");
   return {command, [options](Machine& machine) {
-            if (!isPlotFileName(options->file)) {
+            const WindowModule& windows = loadWindowModule();
+            if (!windows.isPlotFileName(options->file)) {
               throw UsageError(printableText("-o: '" + options->file + "' does not end in .png, .svg or .pdf"));
             }
             const auto [width, height] = plotSize(options->size);
-            routeQtMessages();
-            writePlotFile(machine.files,
-                          collectPlotFigure(options->selection, machine.notices, machine.files, machine.errors,
-                                            static_cast<std::size_t>(width)),
-                          options->file, width, height, options->vectorLines);
+            windows.routeQtMessages();
+            windows.writePlotFile(machine.files,
+                                  collectPlotFigure(options->selection, machine.notices, machine.files,
+                                                    machine.errors, static_cast<std::size_t>(width)),
+                                  options->file, width, height, options->vectorLines);
             return 0;
           }};
 }
@@ -84,20 +83,22 @@ Subcommand addViewCommand(CLI::App& app) {
       "  qtv view work --nodes 6,12 --quantities d,a --directions x\n"
       "  qtv view --follow run --nodes 12 --quantities d,a --limit a=9.81");
   return {command, [options](Machine& machine) {
-            routeQtMessages();
+            const WindowModule& windows = loadWindowModule();
+            windows.routeQtMessages();
             ExtractOptions selection = options->selection;
             selection.resultsGrowing = options->follow;
             const QuantityLimits limits = options->limits.empty() ? QuantityLimits{} : parseLimits(options->limits);
             const auto stall = options->stall ? std::optional(parseStallSeconds(*options->stall)) : std::nullopt;
             ViewStart start = viewStart(selection, machine.notices, machine.files, machine.errors);
             if (!options->follow) {
-              return runViewer(machine.argc, machine.argv, selection.workDirectory, std::move(start.description),
-                               start.choice, machine.files, machine.errors);
+              return windows.runViewer(machine.argc, machine.argv, selection.workDirectory,
+                                       std::move(start.description), start.choice, machine.files, machine.errors,
+                                       nullptr);
             }
             const auto notifier = machine.notifierOf(selection.workDirectory);
             const FollowSource source{*notifier, machine.secondsSinceStart, limits, stall};
-            return runViewer(machine.argc, machine.argv, selection.workDirectory, std::move(start.description),
-                             start.choice, machine.files, machine.errors, &source);
+            return windows.runViewer(machine.argc, machine.argv, selection.workDirectory, std::move(start.description),
+                                     start.choice, machine.files, machine.errors, &source);
           }};
 }
 

@@ -7,36 +7,35 @@
 
 #include <QApplication>
 #include <cerrno>
-#include <cstdlib>
+#include <utility>
 
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_file_open_box.h"
 #include "ui/qt/qt_message_box.h"
+#include "ui/qt/window_system.h"
 #include "dialog/dialog_facility.h"
 
 namespace qtv {
 
-struct QtPlatformSession::Parts {
-  explicit Parts(ListSelectionParser parser) : dialog(std::move(parser)) {}
-  std::unique_ptr<QApplication> application;  // first in, last out: the windows need it
-  QtFileOpenBox fileOpenBox;
-  QtMessageBox messageBox;
-  QtDialog dialog;
-};
-
-QtPlatformSession::QtPlatformSession(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
-QtPlatformSession::~QtPlatformSession() = default;
-FileOpenBox& QtPlatformSession::fileOpenBox() { return parts_->fileOpenBox; }
-MessageBox& QtPlatformSession::messageBox() { return parts_->messageBox; }
-DialogFacility& QtPlatformSession::dialog() { return parts_->dialog; }
-void QtPlatformSession::showFatalError(std::string_view text) { showFatalErrorBox(text); }
-
 namespace {
 
-bool environmentSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
+// The session: the application first in, last out, as the windows need it.
+class QtSession final : public QtPlatformSession {
+ public:
+  explicit QtSession(ListSelectionParser parser) : dialog_(std::move(parser)) {}
+
+  FileOpenBox& fileOpenBox() override { return fileOpenBox_; }
+  MessageBox& messageBox() override { return messageBox_; }
+  DialogFacility& dialog() override { return dialog_; }
+  void showFatalError(std::string_view text) override { showFatalErrorBox(text); }
+
+  std::unique_ptr<QApplication> application;
+
+ private:
+  QtFileOpenBox fileOpenBox_;
+  QtMessageBox messageBox_;
+  QtDialog dialog_;
+};
 
 void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -69,17 +68,15 @@ bool qtStartsInChild(int argc, char** argv) {
 
 std::unique_ptr<QtPlatformSession> startQtPlatform(int& argc, char** argv, ListSelectionParser parser) {
   if (QCoreApplication::instance() != nullptr) return nullptr;
-  if (!environmentSet("QT_QPA_PLATFORM") && !environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY")) {
-    return nullptr;
-  }
+  if (!windowSystemNamed()) return nullptr;
   if (!qtStartsInChild(argc, argv)) return nullptr;
 
   // Start-up warnings (missing runtime folder, unknown theme) are no business of the console.
   const QtMessageHandler previous = qInstallMessageHandler(discardMessage);
-  auto parts = std::make_unique<QtPlatformSession::Parts>(std::move(parser));
-  parts->application = std::make_unique<QApplication>(argc, argv);
+  auto session = std::make_unique<QtSession>(std::move(parser));
+  session->application = std::make_unique<QApplication>(argc, argv);
   qInstallMessageHandler(previous);
-  return std::unique_ptr<QtPlatformSession>(new QtPlatformSession(std::move(parts)));
+  return session;
 }
 
 }  // namespace qtv

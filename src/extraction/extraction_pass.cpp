@@ -19,6 +19,10 @@ constexpr std::int64_t kPrefetchSteps = 2;
 // a 30,000-node model (records 28.8 KB apart in u01.unf: 0.49 and 0.46 s); at 300 nodes (9.6 KB
 // apart) spans were 3 x faster, at 10 nodes (2.9 MB apart) records 4.6 x (sparse_reading_bench).
 constexpr std::uint64_t kMergeGapBytes = std::uint64_t{32} << 10;
+// The most reads a round makes of a file, so that the reads of records far apart take less
+// memory than their buffer: a round of 1-dof accelerations (16-byte records) read one by one
+// would otherwise list twice its buffer's bytes.
+constexpr std::size_t kMaxReadsPerRound = 4096;
 // Threads that read a round of many reads, so that a device that serves many reads at once has
 // them in flight: three nodes far apart in that model, caches dropped, took 0.46, 0.42 and
 // 0.38 s on 8, 16 and 32 threads (medians of 3), the same with the files cached.
@@ -68,7 +72,10 @@ std::vector<ExtractionPass::FileRecords> ExtractionPass::recordsOf(std::span<con
 
 std::int64_t ExtractionPass::stepsPerRound(const std::vector<FileRecords>& files) const {
   std::int64_t steps = visitedSteps_;
-  for (const FileRecords& file : files) steps = std::min(steps, file.reads.stepsWithin(blockBytes_));
+  for (const FileRecords& file : files) {
+    steps = std::min({steps, file.reads.stepsWithin(blockBytes_),
+                      static_cast<std::int64_t>(kMaxReadsPerRound / std::max<std::size_t>(file.reads.piecesPerStep(), 1))});
+  }
   return std::max<std::int64_t>(steps, 1);
 }
 

@@ -49,6 +49,8 @@ class RecordReads {
   std::uint64_t recordAt(std::int64_t j, std::size_t i) const {
     return static_cast<std::uint64_t>(j) * stepBytes_ + recordAt_[i];
   }
+  // The reads of a step: its pieces.
+  std::size_t piecesPerStep() const { return pieces_.size(); }
   // Every round is one read: the file is read front to back over the window.
   bool streamed() const { return acrossSteps_ && pieces_.size() == 1; }
 

@@ -14,6 +14,7 @@ namespace {
 PyObject* errorType = nullptr;
 PyObject* choiceErrorType = nullptr;
 PyObject* fileErrorType = nullptr;
+PyObject* stalledErrorType = nullptr;
 PyObject* noticeType = nullptr;
 
 PyObject* newType(py::module_& module, const char* name, py::handle bases, const char* doc) {
@@ -61,6 +62,9 @@ void addErrorTypes(py::module_& module) {
   fileErrorType = withFilename(module, "FileError", py::handle(PyExc_OSError),
                                "A file that cannot serve (missing, short, broken, unwritable), named in the text and, as "
                                "OSError's `filename`, by its path (None when the error names no file).");
+  stalledErrorType = withFilename(module, "StalledError", py::handle(PyExc_TimeoutError),
+                                  "A run followed by qtv.follow() in which nothing arrived for the stall time: the text of "
+                                  "`qtv peaks --follow --stall`; `filename` is the work directory.");
   noticeType = newType(module, "Notice", PyExc_UserWarning,
                        "A correction made to a choice (a Start Time below 0 set to 0, an End Time past the end set "
                        "to it), with the command line's text.");
@@ -81,6 +85,11 @@ void raiseWithFilename(PyObject* type, const std::string& text, const std::strin
   const py::object filename = path.empty() ? py::none() : py::object(py::str(path));
   const py::object error = py::reinterpret_borrow<py::object>(type)(text, filename);
   PyErr_SetObject(type, error.ptr());
+}
+
+void raiseStalledError(const std::string& text, const std::string& workDirectory) {
+  raiseWithFilename(stalledErrorType, text, workDirectory);
+  throw py::error_already_set();
 }
 
 void raiseChoiceError(const std::string& text, const std::string& field) {

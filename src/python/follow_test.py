@@ -65,6 +65,7 @@ def test_the_steps_followed_are_the_histories_of_the_completed_files(tmp_path, o
     assert all(reason for reason in said) and all(update.restart is None for update in updates if not update.restarted)
     # Followed as it grew, not found whole: the steps came over several updates.
     assert sum(1 for update in updates if len(update.time)) > 1
+    assert len({id(update.columns) for update in updates}) == len(updates)  # each its own list
     last = updates[-1]
     assert last.step_count == qtv.open(folder).steps
     # Complete once the window's last step is there, or every step the description promises.
@@ -211,3 +212,22 @@ def test_a_stalled_error_keeps_its_text_and_folder_through_pickle(tmp_path):
     again = pickle.loads(pickle.dumps(raised.value))
     assert type(again) is qtv.StalledError
     assert (str(again), again.filename) == (str(raised.value), str(tmp_path))
+
+
+
+def test_an_iterator_in_use_by_another_thread_is_refused(tmp_path):
+    follow = qtv.follow(tmp_path, stall=2)  # nothing arrives: a call waits two seconds
+    raised = []
+
+    def call():
+        try:
+            next(follow)
+        except Exception as error:  # noqa: BLE001 - what each thread got is the finding
+            raised.append(type(error))
+
+    threads = [threading.Thread(target=call) for _ in range(2)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert sorted(raised, key=lambda error: error.__name__) == [qtv.StalledError, ValueError]

@@ -142,6 +142,13 @@ FollowUpdate HistoriesFollow::next() {
     raiseStalledError(text, workDirectory_);
   }
   if (ended_) throw py::stop_iteration();
+  // Another thread in the middle of a look would share the follower while the GIL is released.
+  if (busy_) throw py::value_error("qtv.follow(): the iterator is already running in another thread");
+  busy_ = true;
+  struct Idle {
+    bool& busy;
+    ~Idle() { busy = false; }
+  } idle{busy_};
   try {
     for (;;) {
       if (PyErr_CheckSignals() != 0) throw py::error_already_set();
@@ -179,7 +186,7 @@ FollowUpdate HistoriesFollow::next() {
         update.time = py::array_t<float>(0);
         update.values = py::array_t<float>(std::vector<py::ssize_t>{0, static_cast<py::ssize_t>(columns_.size())});
       }
-      update.columns = columns_;
+      update.columns = columns_.attr("copy")();  // each update's own, as histories() gives it
       update.stepsHeld = look.status.stepsHeld;
       update.stepCount = look.status.stepCount;
       update.status = look.running ? followStatusText(look.status, "") : "waiting for " + look.waitingFor;

@@ -84,6 +84,7 @@ class HistoriesFollow {
   std::uint64_t runHanded_ = 0;   // the run whose steps were handed since the last restart said, 0: none
   std::optional<std::string> stalled_;  // raised at the next call, after the steps of its look
   bool ended_ = false;
+  bool busy_ = false;  // a call of next() is under way
 };
 
 }  // namespace qtv

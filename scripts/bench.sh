@@ -17,6 +17,8 @@ build/bench/bench/sparse_reading_bench build/bench/src/qtv build/bench/tools/mak
   ${BASELINE:+"$BASELINE"}
 # The Python module's histories against a numpy memmap walk of the same words of that case.
 /usr/bin/python3 bench/python_histories.py build/bench-case build/bench/src/python
+# Peaks and drifts of 20 work directories in one process against two Dask worker processes.
+/usr/bin/python3 bench/python_dask_peaks.py build/bench/src/python build/bench/tools/makecase/qtv-makecase build/bench-dask
 # pread against a mapping for two nodes' records (96-byte records of 200 nodes in u01.unf).
 build/bench/bench/read_strategy_bench build/bench-case/u01.unf 96 200 22 192
 # Following a run as the solver writes it: latency with inotify and with the look once a

@@ -7,7 +7,8 @@ packages=(g++ ccache cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev paral
           libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux fonts-dejavu-core
           xvfb openbox xdotool imagemagick
           g++-mingw-w64-x86-64-posix wine wine64 fonts-wine zip
-          pybind11-dev python3-numpy python3-pytest python3-pandas python3-xarray)
+          pybind11-dev python3-numpy python3-pytest python3-pandas python3-xarray
+          python3-distributed python3-matplotlib)
 packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do

@@ -89,7 +89,7 @@ int runPeaks(const PeaksOptions& options, Console& notices, FileSystem& files, s
   for (const auto& workDirectory : options.workDirectories) {
     try {
       if (several && !requiredFilesExist(files, workDirectory)) {
-        throw FatalError(notAWorkDirectoryText(workDirectory));
+        throw FatalError(notAWorkDirectoryText(workDirectory), workDirectory);
       }
       ExtractOptions selection = options.selection;
       selection.workDirectory = workDirectory;

@@ -85,7 +85,8 @@ void checkNodeCountAgainstResults(FileSystem& files, const std::string& workDire
   if (records < offered) {
     throw FatalError(printableText(workDirectoryFile(workDirectory, "comdin.dat")) + ": offers " +
                      std::to_string(offered) + " nodes, but " + printableText(fullest) + " holds only " +
-                     std::to_string(records) + " records (one per node and step)");
+                     std::to_string(records) + " records (one per node and step)",
+                     workDirectoryFile(workDirectory, "comdin.dat"));
   }
 }
 

@@ -65,11 +65,13 @@ void readReals(FreeFormReader& reader, std::span<float> values) {
 void checkTimeStep(float DT, const std::string& fileName) {
   if (!(DT > 0) || !std::isfinite(DT)) {
     throw FatalError(printableText(fileName) + ": the time step DT must be a positive number, found " +
-                     shortestText(DT));
+                     shortestText(DT),
+                     fileName);
   }
   if (DT < std::numeric_limits<float>::min()) {
     throw FatalError(printableText(fileName) + ": the time step DT is too small to compute with, found " +
-                     shortestText(DT));
+                     shortestText(DT),
+                     fileName);
   }
 }
 
@@ -139,9 +141,10 @@ AnalysisDescription readAnalysisDescription(FileReader& files, const std::string
   const FileError error = files.readSmallFile(path, kMaxDescriptionSize, text);
   if (error == EFBIG) {
     throw FatalError(printableText(path) + ": cannot read: the file is larger than " +
-                     std::to_string(kMaxDescriptionSize) + " bytes");
+                     std::to_string(kMaxDescriptionSize) + " bytes",
+                     path);
   }
-  if (error != 0) throw FatalError(printableText(path) + ": cannot open: " + openErrorText(error));
+  if (error != 0) throw FatalError(printableText(path) + ": cannot open: " + openErrorText(error), path);
   return parseAnalysisDescription(text, path);
 }
 

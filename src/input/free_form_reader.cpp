@@ -223,7 +223,7 @@ void FreeFormReader::failAt(std::size_t offset, std::string_view message) const 
   const auto line =
       1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
   // The message may quote the file's bytes: printed escaped, never acted on by the terminal.
-  throw FatalError(printableText(fileName_ + ':' + std::to_string(line) + ": " + std::string(message)));
+  throw FatalError(printableText(fileName_ + ':' + std::to_string(line) + ": " + std::string(message)), fileName_);
 }
 
 void FreeFormReader::failAtEnd() const {

@@ -111,7 +111,7 @@ void HistoryFile::fail(std::string_view what, std::string_view reason) {
   if (!temporaryPath_.empty()) files_.remove(temporaryPath_);
   temporaryPath_.clear();
   used_ = 0;
-  throw FatalError(printableText(path_) + ": " + std::string(what) + ": " + std::string(reason));
+  throw FatalError(printableText(path_) + ": " + std::string(what) + ": " + std::string(reason), path_);
 }
 
 // One node's checks and renames, its files closed and their content durable. Returns whether
@@ -189,7 +189,8 @@ void putInPlace(std::span<const std::span<HistoryFile* const>> nodes) {
   if (!oneByOne) {
     if (const FileError error = files.syncFileSystem(folder); error != 0 && error != EINVAL) {
       throw FatalError(printableText(folder) + ": cannot make the new history files durable: " +
-                       fileErrorText(error));
+                           fileErrorText(error),
+                       folder);
     }
   }
   bool renamed = false;
@@ -200,7 +201,8 @@ void putInPlace(std::span<const std::span<HistoryFile* const>> nodes) {
   if (!renamed) return;
   if (const FileError syncError = files.syncDirectory(folder); syncError != 0 && syncError != EINVAL) {
     throw FatalError(printableText(folder) + ": cannot make the new history files durable: " +
-                     fileErrorText(syncError));
+                         fileErrorText(syncError),
+                     folder);
   }
 }
 

@@ -3,6 +3,7 @@
 // the process's exit status in one place (main), so whole runs can also be driven in-process.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace qtv {
 
@@ -14,10 +15,16 @@ struct ProgramEnd {
 
 // An unrecoverable failure: a missing or malformed input file, a record beyond the end of a
 // results file, a history file that cannot be written. The message is one line that names
-// the file; the exit status is 1.
+// the file; the exit status is 1. The file named is also kept apart as `path` (empty when the
+// error names none), as the Python module hands it on (OSError's filename).
 class FatalError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  FatalError(const std::string& what, std::string path) : std::runtime_error(what), path_(std::move(path)) {}
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
 };
 
 // A command line that cannot be carried out as given (status 2).

@@ -46,14 +46,29 @@ std::int64_t Analysis::stepsAvailable() {
   return steps;
 }
 
-Histories Analysis::histories(const PythonChoice& choice) {
-  RunParameters parameters = checkPythonChoice(description_, choice, ChoiceUse::HistoryFiles);
+RunParameters checkHistoriesChoice(const AnalysisDescription& description, const PythonChoice& choice) {
+  RunParameters parameters = checkPythonChoice(description, choice, ChoiceUse::HistoryFiles);
   // The phase plane is the displacement and velocity columns, each once.
   if (parameters.wantPhasePlane) {
     parameters.wantDisplacement = parameters.wantVelocity = true;
     parameters.wantPhasePlane = false;
   }
-  const ExtractionPlan plan(description_, parameters);
+  return parameters;
+}
+
+pybind11::list historyColumnNames(const ExtractionPlan& plan) {
+  py::list names;
+  for (const std::int32_t node : plan.nodes) {
+    for (const auto& [quantity, d] : plan.valueColumns()) {
+      const char letter = quantity == Quantity::Displacement ? 'd' : quantity == Quantity::Velocity ? 'v' : 'a';
+      names.append(py::make_tuple(node, quantityName(letter), std::string(1, "xyz"[d])));
+    }
+  }
+  return names;
+}
+
+Histories Analysis::histories(const PythonChoice& choice) {
+  const ExtractionPlan plan(description_, checkHistoriesChoice(description_, choice));
   ResultsFiles results(files_, workDirectory_, description_.nodeCount, description_.dofPerNode);
   const WindowRecords records(results, plan);
   const std::int64_t rows = records.readsAny() ? records.visitedSteps(plan.nodes.front()) : 0;
@@ -68,12 +83,7 @@ Histories Analysis::histories(const PythonChoice& choice) {
     step(i) = plan.window.step(i);
     time(i) = plan.window.stepTime(step(i));
   }
-  for (const std::int32_t node : plan.nodes) {
-    for (const auto& [quantity, d] : columns) {
-      const char letter = quantity == Quantity::Displacement ? 'd' : quantity == Quantity::Velocity ? 'v' : 'a';
-      histories.columns.append(py::make_tuple(node, quantityName(letter), std::string(1, "xyz"[d])));
-    }
-  }
+  histories.columns = historyColumnNames(plan);
   HistoryColumns output(plan, histories.values.mutable_data(), rows);
   withoutGil([&](PassProgress& progress) {
     runPass(plan, results, output, MissingRecords::RefuseBeforeReading, {}, &progress);

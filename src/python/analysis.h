@@ -7,6 +7,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include "extraction/extraction_plan.h"
 #include "input/analysis_description.h"
 #include "platform/posix/posix_file_system.h"
 #include "python/python_choice.h"
@@ -22,6 +23,12 @@ struct Histories {
 };
 
 enum class FilesFormat { History, Csv };
+
+// The choice of histories() checked against `description`: the phase plane is the displacement
+// and velocity columns, each once. Raises qtv.ChoiceError for a refusal.
+RunParameters checkHistoriesChoice(const AnalysisDescription& description, const PythonChoice& choice);
+// (node, quantity, direction) of each column of the histories of `plan`: (12, "displacement", "x").
+pybind11::list historyColumnNames(const ExtractionPlan& plan);
 
 class Analysis {
  public:

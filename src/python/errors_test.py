@@ -1,5 +1,6 @@
 """The module's errors and notices: the command line's texts, as qtv.ChoiceError, qtv.FileError
 and qtv.Notice."""
+import pickle
 import warnings
 
 import pytest
@@ -94,6 +95,7 @@ def test_a_results_file_that_cannot_serve_raises_file_error(case, damage, call, 
             method(nodes="2-6", **call)
         assert "qtv: " + str(raised.value) + "\n" == result.stderr
         assert named in str(raised.value)
+        assert raised.value.filename == str(case / named)
         assert isinstance(raised.value, qtv.Error) and isinstance(raised.value, OSError)
 
 
@@ -107,6 +109,7 @@ def test_a_description_that_cannot_serve_raises_file_error(case, damage):
     with pytest.raises(qtv.FileError) as raised:
         qtv.open(case)
     assert "comdin.dat" in str(raised.value)
+    assert raised.value.filename == str(case / "comdin.dat")
     assert "qtv: " + str(raised.value) + "\n" == run_qtv("info", case, check=False).stderr
 
 
@@ -114,3 +117,26 @@ def test_a_folder_that_is_not_there(tmp_path):
     with pytest.raises(qtv.FileError) as raised:
         qtv.open(tmp_path / "nowhere")
     assert str(tmp_path / "nowhere") in str(raised.value)
+    assert raised.value.filename == str(tmp_path / "nowhere" / "comdin.dat")
+
+
+
+@pytest.mark.parametrize("make, attribute", [
+    (lambda case: qtv.open(case).histories(nodes="0"), "field"),
+    (lambda case: (case / "u2.unf").unlink() or qtv.open(case).histories(quantities="a"), "filename"),
+    (lambda case: qtv.open(case / "nowhere"), "filename"),
+], ids=["choice", "file", "description"])
+def test_errors_keep_their_text_and_attributes_through_pickle(case, make, attribute):
+    # A Dask worker's error reaches the client pickled.
+    with pytest.raises(qtv.Error) as raised:
+        make(case)
+    error = raised.value
+    again = pickle.loads(pickle.dumps(error))
+    assert type(again) is type(error)
+    assert (str(again), again.args, getattr(again, attribute)) == (str(error), error.args, getattr(error, attribute))
+    assert getattr(error, attribute)
+
+
+def test_a_file_error_made_in_python_names_no_file_unless_told():
+    assert qtv.FileError("a text").filename is None
+    assert str(qtv.FileError("a text", "/w/u2.unf")) == "a text"

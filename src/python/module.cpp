@@ -5,6 +5,7 @@
 
 #include "commands/model_words.h"
 #include "python/analysis.h"
+#include "python/followed_histories.h"
 #include "python/python_errors.h"
 #include "text/number_text.h"
 
@@ -125,6 +126,30 @@ PYBIND11_MODULE(qtv, module) {
            "An xarray DataArray of the values (not a copy): dims time, node, quantity, direction; the steps\n"
            "and their times as coordinates of time, so .to_netcdf() saves them.");
 
+  py::class_<FollowUpdate, Histories>(
+      module, "FollowUpdate",
+      "What one look of qtv.follow() brought: the new steps of the chosen histories (step, time, values,\n"
+      "columns as histories() gives them, only the steps that arrived since the last update) and how the\n"
+      "run stands.")
+      .def_readonly("state", &FollowUpdate::state,
+                    "\"growing\", or \"complete\" at the last update: every step the description promises is\n"
+                    "there (or the window's end) and the files have stopped growing")
+      .def_readonly("restarted", &FollowUpdate::restarted,
+                    "True when the run began again from step 0 (results files cut back or replaced, another\n"
+                    "comdin.dat): every step yielded before this update is void, and this update's steps, if\n"
+                    "any, are the new run's first. Said once per restart.")
+      .def_readonly("restart", &FollowUpdate::restart,
+                    "why the run began again (\"u01.unf shrank from 45954 to 0 bytes\"), None when it did not")
+      .def_readonly("steps_held", &FollowUpdate::stepsHeld, "the whole steps the results files hold now")
+      .def_readonly("step_count", &FollowUpdate::stepCount, "the steps the description promises")
+      .def_readonly("status", &FollowUpdate::status,
+                    "the status line of `qtv peaks --follow`: \"step 412 of 1001, t = 4.11 of 10 s, 38.5 steps/s,\n"
+                    "0:15 left, growing\"");
+
+  py::class_<HistoriesFollow>(module, "Follow", "The iterator qtv.follow() gives: a qtv.FollowUpdate per look that brought something.")
+      .def("__iter__", [](py::object self) { return self; })
+      .def("__next__", &HistoriesFollow::next);
+
   py::class_<Analysis>(module, "Analysis", "A work directory's analysis, opened with qtv.open().")
       .def_property_readonly("workdir", &Analysis::workDirectory, "the work directory as given to open()")
       .def_property_readonly("nodes", [](const Analysis& a) { return a.description().nodeCount; }, "nodes of the model")
@@ -191,6 +216,34 @@ PYBIND11_MODULE(qtv, module) {
                        "<node>.csv per node) into `out` (default: the work directory); returns their paths.\n") +
            kChoiceArguments)
               .c_str());
+
+  module.def(
+      "follow",
+      [](const py::object& workdir, py::object nodes, py::object quantities, py::object directions, py::object start,
+         py::object end, py::object frequency, const py::object& stall) {
+        return std::make_unique<HistoriesFollow>(pathText(workdir),
+                                                 choiceOf(nodes, quantities, directions, start, end, frequency), stall);
+      },
+      "workdir"_a, "nodes"_a = py::none(), "quantities"_a = py::none(), "directions"_a = py::none(),
+      "start"_a = py::none(), "end"_a = py::none(), "frequency"_a = py::none(), "stall"_a = py::none(),
+      (std::string(
+           "Follows a run while the solver writes its work directory, by the rules of `qtv peaks --follow`:\n"
+           "an iterator of qtv.FollowUpdate, one per look that brought new whole steps, a restart or the\n"
+           "end. A step is handed once every results file the choice reads holds all of it, each once.\n"
+           "The work directory need not hold anything yet: the folder and its files are waited for, and\n"
+           "the choice is checked against each comdin.dat the run is followed with.\n"
+           "  for update in qtv.follow(\"run\", nodes=\"6,12\", quantities=\"d,a\", stall=600):\n"
+           "      if update.restarted:\n"
+           "          parts = []      # the steps held so far are void\n"
+           "      parts.append(update.values)\n"
+           "The last update says state \"complete\", and the iteration stops. Nothing arriving for `stall`\n"
+           "seconds (a number above 0, as --stall; None waits for ever) raises qtv.StalledError (a\n"
+           "TimeoutError) with the command line's text, after the steps that came. Ctrl-C stops the wait\n"
+           "between looks (KeyboardInterrupt). A choice that does not fit a description, the first or one\n"
+           "that came later, raises qtv.ChoiceError; a file that cannot be read, qtv.FileError. After an\n"
+           "error the iterator is done. The waits release the GIL.\n") +
+       kChoiceArguments)
+          .c_str());
 
   module.def(
       "open", [](const py::object& workdir) { return std::make_unique<Analysis>(pathText(workdir)); },

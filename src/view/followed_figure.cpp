@@ -24,7 +24,8 @@ void followFigure(WatchedReading& files, const std::string& workDirectory, Analy
     if (again.nodeCount != description.nodeCount || again.dofPerNode != description.dofPerNode) {
       throw FatalError(printableText(workDirectoryFile(workDirectory, "comdin.dat")) + " now describes another model (" +
                        std::to_string(again.nodeCount) + " nodes, " + std::to_string(again.dofPerNode) +
-                       " degrees of freedom): open the viewer again");
+                       " degrees of freedom): open the viewer again",
+                       workDirectoryFile(workDirectory, "comdin.dat"));
     }
     RunParameters checked = parameters;
     if (checked.tEnd == description.TT || checked.tEnd > again.TT) checked.tEnd = again.TT;

@@ -50,7 +50,7 @@ void ensureApplication() {
 }
 
 [[noreturn]] void failToWrite(const std::string& path, const std::string& reason) {
-  throw FatalError(printableText(path) + ": cannot be written: " + reason);
+  throw FatalError(printableText(path) + ": cannot be written: " + reason, path);
 }
 
 // The picture's bytes in the format of the name's ending.

@@ -5,7 +5,8 @@
 # interfaces, the dialog facility and its templates in dialog/ (never the reverse) and the form
 # model in ui/ (the Windows one also the Windows platform's text conversions); view sees the
 # layers below commands and the Qt front-end; the Python module, every layer to commands and the
-# POSIX file system it picks. Only main.cpp and the backend choice beside it may include anything, and so may
+# backends it picks, as main.cpp does: the POSIX file system and change notifier, and the waiting
+# notifier where the system gives none. Only main.cpp and the backend choice beside it may include anything, and so may
 # the tests beside the code.
 set -euo pipefail
 src=${1:-$(dirname "$0")/../../src}
@@ -26,7 +27,7 @@ allowed() {  # the layers a folder may include
     dialog) echo "text platform input extraction dialog" ;;
     commands) echo "text platform input extraction outputs dialog commands" ;;
     view) echo "text platform ui/qt input extraction outputs dialog view" ;;
-    python) echo "text platform platform/posix input extraction outputs dialog commands python" ;;
+    python) echo "text platform platform/posix platform/console input extraction outputs dialog commands python" ;;
     *) echo "" ;;
   esac
 }

@@ -96,18 +96,11 @@ std::vector<int> spread(int count) {
   return nodes;
 }
 
-// `qtv peaks` with QTV_READING set to `reading` ("" for none).
-Measurement peaks(const std::string& qtv, const std::vector<std::string>& options, const char* reading) {
-  if (*reading != '\0') {
-    setenv("QTV_READING", reading, 1);
-  } else {
-    unsetenv("QTV_READING");
-  }
+// `qtv peaks` with QTV_READING set to `reading` ("" reads by density).
+Measurement peaks(const std::string& qtv, const std::vector<std::string>& options, const std::string& reading) {
   std::vector<std::string> arguments{qtv, "peaks"};
   arguments.insert(arguments.end(), options.begin(), options.end());
-  const Measurement run = runQuietly(arguments);
-  unsetenv("QTV_READING");
-  return run;
+  return runQuietly(arguments, {{"QTV_READING=" + reading}, "/dev/null", false});
 }
 
 std::string seconds(double value) {
@@ -147,8 +140,8 @@ int main(int argc, char** argv) {
   std::cout << "Nodes 100, 15000, 29999 x d,a x x,y,z (medians of " << kRounds << ")\n";
   const std::vector<std::function<Measurement()>> farActions{
       [&] { return readRecordByRecord(folder, far); }, [&] { return peaks(qtv, farPeaks, ""); },
-      [&] { return runQuietly({"/bin/cat", folder + "/u01.unf", folder + "/u2.unf"}); },
-      [&] { return runQuietly({qtv, "--version"}); }};
+      [&] { return runQuietly({"/bin/cat", folder + "/u01.unf", folder + "/u2.unf"}, kTimeOnly); },
+      [&] { return runQuietly({qtv, "--version"}, kTimeOnly); }};
   const auto report = [](const char* state, const std::vector<double>& taken) {
     std::cout << "  " << state << ": record by record " << seconds(taken[0]) << ", qtv peaks " << seconds(taken[1])
               << ", cat " << seconds(taken[2]) << ", qtv --version " << seconds(taken[3]) << "\n"

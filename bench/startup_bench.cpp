@@ -10,13 +10,8 @@
 //   startup_bench HELLO QTV MAKECASE FOLDER [BASELINE_QTV]
 //
 // The case (12 nodes, 3 degrees of freedom, 201 steps) is made in FOLDER once and reused.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,50 +21,23 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "process_run.h"
 
 namespace {
 
+using namespace qtv::bench;
+
 constexpr int kRounds = 301;
 
-// Runs `arguments` with its output in `output` (or /dev/null) and `environment` added to this
-// process's; ends the benchmark when it fails. Returns the wall seconds from the start of the
-// process to its end.
-double run(const std::vector<std::string>& arguments, const std::string& output = "/dev/null",
-           const std::vector<std::string>& environment = {}) {
-  std::vector<char*> argv;
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> variables(environment);
-  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
-  std::vector<char*> envp;
-  for (auto& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-    std::cerr << "cannot start " << arguments[0] << "\n";
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(child, &status, 0);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::cerr << arguments[0] << (arguments.size() > 1 ? " " + arguments[1] : "") << " failed\n";
-    std::exit(1);
-  }
-  return elapsed.count();
+// The wall seconds of a run of `arguments`, from the start of the process to its end.
+double run(const std::vector<std::string>& arguments) {
+  return runQuietly(arguments, kTimeOnly).seconds;
 }
 
 // The shared libraries a run maps, as the dynamic loader reports them.
 int librariesLoaded(const std::vector<std::string>& arguments, const std::string& folder) {
   const std::string report = folder + "/loader.txt";
-  run(arguments, report, {"LD_DEBUG=libs"});
+  runQuietly(arguments, {{"LD_DEBUG=libs"}, report, false});
   std::ifstream lines(report);
   int count = 0;
   for (std::string line; std::getline(lines, line);) {

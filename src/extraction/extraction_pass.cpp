@@ -74,7 +74,7 @@ std::int64_t ExtractionPass::stepsPerRound(const std::vector<FileRecords>& files
   std::int64_t steps = visitedSteps_;
   for (const FileRecords& file : files) {
     steps = std::min({steps, file.reads.stepsWithin(blockBytes_),
-                      static_cast<std::int64_t>(kMaxReadsPerRound / std::max<std::size_t>(file.reads.piecesPerStep(), 1))});
+                      static_cast<std::int64_t>(kMaxReadsPerRound / std::max<std::size_t>(file.reads.readCount(1), 1))});
   }
   return std::max<std::int64_t>(steps, 1);
 }
@@ -102,18 +102,18 @@ void ExtractionPass::run(std::span<const ChosenNode> nodes, PassProgress* progre
 
   std::vector<ResultsFile*> read;
   std::vector<std::uint64_t> bufferBytes;
-  std::vector<ByteRead> firstRound;
+  std::size_t readsPerRound = 0;
   for (const FileRecords& file : files) {
     file.file->advise(file.reads.streamed() ? FileAccess::Sequential : FileAccess::Random);
     read.push_back(file.file);
     bufferBytes.push_back(file.reads.bufferBytes(perRound));
-    file.reads.reads(0, stepsOf(0), firstRound);
+    readsPerRound += file.reads.readCount(stepsOf(0));
   }
   // A thread a file for files read front to back, more for many reads a round; none for one
   // read in all.
-  const std::size_t readers = rounds * static_cast<std::int64_t>(firstRound.size()) <= 1
+  const std::size_t readers = rounds * static_cast<std::int64_t>(readsPerRound) <= 1
                                   ? 0
-                                  : std::min(kMaxReaders, std::max(files.size(), firstRound.size()));
+                                  : std::min(kMaxReaders, std::max(files.size(), readsPerRound));
   ReadAhead ahead(read, bufferBytes, rounds,
                   [this, &files, perRound, stepsOf](std::int64_t round, std::size_t file, std::vector<ByteRead>& reads) {
                     const ResultsFile& results = *files[file].file;

@@ -11,6 +11,7 @@
 // A round takes a run of visited steps; its reads fill one buffer, front to back, where the
 // record of the i-th chosen node at the round's step j lies at recordAt(j, i). Every read
 // begins and ends at a chosen record: no byte past the last one needed is read.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -49,8 +50,12 @@ class RecordReads {
   std::uint64_t recordAt(std::int64_t j, std::size_t i) const {
     return static_cast<std::uint64_t>(j) * stepBytes_ + recordAt_[i];
   }
-  // The reads of a step: its pieces.
-  std::size_t piecesPerStep() const { return pieces_.size(); }
+  // How many reads a round of `steps` steps makes.
+  std::size_t readCount(std::int64_t steps) const {
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(steps, 0));
+    if (count == 0 || pieces_.empty()) return 0;
+    return count * pieces_.size() - (acrossSteps_ ? count - 1 : 0);
+  }
   // Every round is one read: the file is read front to back over the window.
   bool streamed() const { return acrossSteps_ && pieces_.size() == 1; }
 

@@ -8,10 +8,8 @@ set -euo pipefail
 exe=$1
 driver=$2
 linux=$3
-: "${WINEPREFIX:?set WINEPREFIX to a prefix inside the build folder}"
-export WINEDEBUG=${WINEDEBUG:--all}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=wine_scratch.sh
+source "$(dirname "$0")/wine_scratch.sh"
 
 "$linux/tools/makecase/qtv-makecase" "$scratch/case" --nodes 240 --dof 3 --duration 2 > /dev/null
 choices=(--nodes all --quantities d,v,a,p --directions x,y,z --quiet)

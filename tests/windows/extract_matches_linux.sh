@@ -6,10 +6,8 @@
 set -euo pipefail
 exe=$1
 linux=$2
-: "${WINEPREFIX:?set WINEPREFIX to a prefix inside the build folder}"
-export WINEDEBUG=${WINEDEBUG:--all}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=wine_scratch.sh
+source "$(dirname "$0")/wine_scratch.sh"
 case_name="Analiză seismică"
 
 "$linux/tools/makecase/qtv-makecase" "$scratch/case" --nodes 14 --dof 3 --duration 3 > /dev/null

@@ -108,6 +108,10 @@ PYBIND11_MODULE(qtv, module) {
   using namespace qtv;
   module.doc() = "Motion histories of chosen nodes from a dynamic analysis's results (comdin.dat, u01.unf, u2.unf),\n"
                  "read in one pass into numpy arrays, with the choices and texts of the qtv command line.";
+  // Every result is a numpy array: numpy is loaded with the module, as `import numpy` would be in
+  // the user's script, not inside the first call that makes an array (where it cost that call a
+  // tenth of a second).
+  py::module_::import("numpy");
   addErrorTypes(module);
   addPeaksType(module);
 

@@ -13,7 +13,10 @@ constexpr std::array<ControlTemplate, 20> kControls{{
     {kDialogOk, PushButton, "OK", 161, 244, 45, 15, /*defaultButton=*/true},
     {kDialogCancel, PushButton, "Cancel", 7, 245, 40, 14},
     {IDC_SUMMARY, StaticText, "", 15, 19, 184, 26, false, /*sunkenBorder=*/true},
-    {kNoControlId, StaticText, "Start Time", 12, 63, 32, 10},
+    // Start Time and Degree of Freedom are as wide as the room beside them, not as tight as
+    // MS Sans Serif needs: a system without that font shows a wider one, which wraps them
+    // within their few lines and cuts them off.
+    {kNoControlId, StaticText, "Start Time", 12, 63, 37, 10},
     {kNoControlId, StaticText, "End Time", 116, 63, 31, 9},
     {IDC_START_TIME, EditBox, "", 50, 62, 48, 12},
     {IDC_END_TIME, EditBox, "", 151, 62, 48, 12},
@@ -29,7 +32,7 @@ constexpr std::array<ControlTemplate, 20> kControls{{
     {IDC_DOF_X, CheckBox, "X", 149, 178, 22, 11},
     {IDC_DOF_Y, CheckBox, "Y", 149, 194, 23, 11},
     {IDC_DOF_Z, CheckBox, "Z", 149, 208, 21, 11},
-    {kNoControlId, StaticText, "Degree of Freedom", 111, 177, 33, 17, false, false, /*wraps=*/true},
+    {kNoControlId, StaticText, "Degree of Freedom", 111, 177, 37, 17, false, false, /*wraps=*/true},
 }};
 
 constexpr DialogTemplate kTemplate{IDD_RUN_PARAMETERS, "QTV Dialog", 213, 266, "MS Sans Serif", 8, kControls};

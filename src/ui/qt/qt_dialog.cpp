@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "ui/list_growth.h"
 #include "ui/qt/qt_group_frame.h"
 #include "ui/qt/qt_list_box.h"
 #include "ui/qt/qt_static_text.h"
@@ -49,11 +50,6 @@ class ResizeWatch : public QObject {
  private:
   std::function<void()> resized_;
 };
-
-// "12 of 333 selected"
-QString selectedCountText(std::size_t selected, std::size_t offered) {
-  return QStringLiteral("%1 of %2 selected").arg(selected).arg(offered);
-}
 
 }  // namespace
 
@@ -111,48 +107,41 @@ bool QtDialog::open(const DialogTemplate& dialogTemplate) {
   for (const auto& control : controls_) {
     if (dynamic_cast<QtGroupFrame*>(control.widget) != nullptr) control.widget->lower();
   }
-  // Each list shows under it how many of its items are selected; the label takes no focus, so
-  // the tab order stays the template's.
-  for (const auto& control : controls_) {
-    if (list(control.id) == nullptr) continue;
-    auto* count = new QLabel(dialog_.get());
-    count->setObjectName(QStringLiteral("selectedCount"));
-    const QRect below(control.templateGeometry.left(), control.templateGeometry.bottom() + 1,
-                      units.toPixels(0, 0, 80, 0).width(), units.toPixels(0, 0, 0, 10).height());
-    count->setGeometry(below);
-    countLabels_[control.id] = count;
-    extraWidgets_.push_back({count, below});
-    showSelectedCount(control.id);
+  // The list that grows shows under it how many of its items are selected; the label takes no
+  // focus, so the tab order stays the template's.
+  if (const ControlTemplate* grown = growingList(dialogTemplate)) {
+    grownListId_ = grown->id;
+    countLine_ = new QLabel(dialog_.get());
+    countLine_->setObjectName(QStringLiteral("selectedCount"));
+    const FormRect below = countLinePlace(*grown);
+    const QRect geometry = units.toPixels(below.x, below.y, below.width, below.height);
+    countLine_->setGeometry(geometry);
+    extraWidgets_.push_back({countLine_, geometry});
+    showSelectedCount(grown->id);
   }
   new ResizeWatch(dialog_.get(), [this, templateSize] { layOut(dialog_->size() - templateSize); });
   return true;
 }
 
-// The first list grows with the window: what lies right of it moves right, what lies below it
-// moves down, and a frame around it grows with it; everything else keeps its place.
 void QtDialog::layOut(QSize growth) const {
   const auto grown = std::find_if(controls_.begin(), controls_.end(),
-                                  [this](const Control& control) { return list(control.id) != nullptr; });
+                                  [this](const Control& control) { return control.id == grownListId_; });
   if (grown == controls_.end()) return;
-  const QRect listGeometry = grown->templateGeometry;
+  const auto formRect = [](QRect r) { return FormRect{r.x(), r.y(), r.width(), r.height()}; };
+  const FormRect listPlace = formRect(grown->templateGeometry);
   const auto place = [&](QWidget* widget, QRect geometry) {
-    if (geometry == listGeometry || geometry.contains(listGeometry)) {
-      geometry.setSize(geometry.size() + growth);
-    } else {
-      if (geometry.left() > listGeometry.right()) geometry.translate(growth.width(), 0);
-      if (geometry.top() > listGeometry.bottom()) geometry.translate(0, growth.height());
-    }
-    widget->setGeometry(geometry);
+    const FormRect r = grownPlace(formRect(geometry), listPlace, growth.width(), growth.height());
+    widget->setGeometry(r.x, r.y, r.width, r.height);
   };
   for (const Control& control : controls_) place(control.widget, control.templateGeometry);
   for (const auto& [widget, geometry] : extraWidgets_) place(widget, geometry);
 }
 
 void QtDialog::showSelectedCount(int listId) {
-  const auto label = countLabels_.find(listId);
-  if (label == countLabels_.end()) return;
+  if (listId != grownListId_) return;
   ItemSelection& selection = selections_[listId];
-  label->second->setText(selectedCountText(selection.positions().size(), selection.itemCount()));
+  countLine_->setText(
+      QString::fromStdString(selectedCountText(selection.positions().size(), selection.itemCount())));
 }
 
 QWidget* QtDialog::createControl(const ControlTemplate& control) {
@@ -285,8 +274,9 @@ void QtDialog::release() {
   handlers_.clear();
   dialog_.reset();
   controls_.clear();
+  grownListId_ = kNoControlId;
+  countLine_ = nullptr;
   extraWidgets_.clear();
-  countLabels_.clear();
   selections_.clear();
 }
 

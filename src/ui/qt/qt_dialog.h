@@ -60,7 +60,7 @@ class QtDialog final : public DialogFacility {
   QWidget* createControl(const ControlTemplate& control);
   void userChanged(int controlId);
   QtListBox* list(int listId) const;
-  // Places every control for a window `growth` pixels larger than the template.
+  // Places every control for a window `growth` pixels larger than the template (grownPlace).
   void layOut(QSize growth) const;
   void showSelectedCount(int listId);
 
@@ -78,7 +78,8 @@ class QtDialog final : public DialogFacility {
   std::unique_ptr<QDialog> dialog_;
   std::vector<Control> controls_;  // template order
   std::vector<ExtraWidget> extraWidgets_;  // the dialog's own, beside the template's controls
-  std::unordered_map<int, QLabel*> countLabels_;  // of each list: how many items are selected
+  int grownListId_ = kNoControlId;  // the list that grows with the window
+  QLabel* countLine_ = nullptr;      // under it: how many of its items are selected; owned by dialog_
   std::unordered_map<int, ControlHandler> handlers_;
   // Set while the program itself changes a list, whose selection signals are then no user
   // change.

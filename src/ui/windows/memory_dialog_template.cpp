@@ -73,7 +73,7 @@ DWORD controlStyle(const ControlTemplate& control) {
 
 std::vector<WORD> memoryDialogTemplate(const DialogTemplate& dialogTemplate) {
   TemplateWriter out;
-  out.dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
+  out.dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME | DS_SETFONT | DS_CENTER);
   out.dword(0);  // extended style
   out.word(static_cast<WORD>(dialogTemplate.controls.size()));
   for (const int value : {0, 0, dialogTemplate.width, dialogTemplate.height}) out.word(static_cast<WORD>(value));

@@ -14,8 +14,9 @@ namespace qtv {
 // the dialog from the texts it keeps, so a list of any length fills at once).
 DWORD controlStyle(const ControlTemplate& control);
 
-// A pop-up dialog with title bar, close box and modal frame, centred on the screen, not yet
-// visible. The words are aligned as the dialog manager needs when the vector's data is.
+// A pop-up dialog with title bar, close box, modal frame and a sizing border, centred on the
+// screen, not yet visible. The words are aligned as the dialog manager needs when the vector's
+// data is.
 std::vector<WORD> memoryDialogTemplate(const DialogTemplate& dialogTemplate);
 
 }  // namespace qtv

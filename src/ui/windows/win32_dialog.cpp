@@ -74,6 +74,20 @@ bool Win32Dialog::open(const DialogTemplate& dialogTemplate) {
     if (source.kind == ControlKind::ListBox) lists_[source.id];
     window = ::GetWindow(window, GW_HWNDNEXT);
   }
+  templateSize_ = {0, 0, dialogTemplate.width, dialogTemplate.height};
+  if (const ControlTemplate* grown = growingList(dialogTemplate)) {
+    grownList_ = &controls_[static_cast<std::size_t>(grown - dialogTemplate.controls.data())];
+    const FormRect place = pixels(countLinePlace(*grown));
+    countLine_ = ::CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, place.x, place.y,
+                                   place.width, place.height, dialog_, reinterpret_cast<HMENU>(0xFFFF),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    if (countLine_ == nullptr) {
+      release();
+      return false;
+    }
+    ::SendMessageW(countLine_, WM_SETFONT, static_cast<WPARAM>(::SendMessageW(dialog_, WM_GETFONT, 0, 0)), FALSE);
+    showSelectedCount(grown->id);
+  }
   return true;
 }
 
@@ -86,6 +100,8 @@ void Win32Dialog::release() {
   }
   dialog_ = nullptr;
   controls_.clear();
+  grownList_ = nullptr;
+  countLine_ = nullptr;  // a child of the dialog, gone with it
   lists_.clear();
   closedWith_.reset();
 }
@@ -111,6 +127,14 @@ bool Win32Dialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       closedWith_ = kDialogCancel;
       return true;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) layOut();
+      return false;
+    case WM_GETMINMAXINFO: {
+      const SIZE smallest = minimumSize();
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {smallest.cx, smallest.cy};
+      return true;
+    }
     case WM_DRAWITEM:
       drawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return true;
@@ -148,7 +172,10 @@ void Win32Dialog::onCommand(int controlId, int code) {
           std::vector<int> selected(static_cast<std::size_t>(count));
           if (count > 0) ::SendMessageW(control.window, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(selected.data()));
           const std::vector<std::size_t> indexes(selected.begin(), selected.end());
-          if (items(controlId)->selection.replace(indexes)) userChanged(controlId);
+          if (items(controlId)->selection.replace(indexes)) {
+            showSelectedCount(controlId);
+            userChanged(controlId);
+          }
         }
         return;
       default:
@@ -232,7 +259,53 @@ void Win32Dialog::userSelects(int listId, const std::vector<std::size_t>& indexe
     ::SendMessageW(list->window, LB_SETSEL, FALSE, -1);
     for (const std::size_t index : indexes) ::SendMessageW(list->window, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
   }
-  if (items(listId)->selection.replace(indexes)) userChanged(listId);
+  if (items(listId)->selection.replace(indexes)) {
+    showSelectedCount(listId);
+    userChanged(listId);
+  }
+}
+
+FormRect Win32Dialog::pixels(FormRect place) const {
+  // Each of the four numbers converted alone, as the dialog manager places a template's control.
+  RECT area{place.x, place.y, place.width, place.height};
+  ::MapDialogRect(dialog_, &area);
+  return {area.left, area.top, area.right, area.bottom};
+}
+
+SIZE Win32Dialog::minimumSize() const {
+  const FormRect client = pixels(templateSize_);
+  RECT frame{0, 0, client.width, client.height};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(dialog_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongW(dialog_, GWL_EXSTYLE)));
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void Win32Dialog::layOut() const {
+  if (grownList_ == nullptr) return;
+  // Dialog units are taken through the dialog's font each time, so the places follow the font
+  // wherever the system scales it.
+  RECT client{};
+  ::GetClientRect(dialog_, &client);
+  const FormRect size = pixels(templateSize_);
+  const int growWidth = std::max<int>(client.right - size.width, 0);
+  const int growHeight = std::max<int>(client.bottom - size.height, 0);
+  const FormRect list = pixels(placeOf(grownList_->source));
+  const auto place = [&](HDWP positions, HWND window, FormRect templatePlace) {
+    const FormRect r = grownPlace(pixels(templatePlace), list, growWidth, growHeight);
+    return ::DeferWindowPos(positions, window, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  HDWP positions = ::BeginDeferWindowPos(static_cast<int>(controls_.size() + 1));
+  for (const Control& control : controls_) positions = place(positions, control.window, placeOf(control.source));
+  positions = place(positions, countLine_, countLinePlace(grownList_->source));
+  ::EndDeferWindowPos(positions);
+  // A frame and the texts in it are drawn again whole, not only where they moved.
+  ::RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void Win32Dialog::showSelectedCount(int listId) {
+  if (grownList_ == nullptr || grownList_->source.id != listId) return;
+  ItemSelection& selection = items(listId)->selection;
+  ::SetWindowTextW(countLine_, controlText(selectedCountText(selection.positions().size(), selection.itemCount())).c_str());
 }
 
 const Win32Dialog::Control* Win32Dialog::find(int controlId, ControlKind kind) const {
@@ -284,6 +357,7 @@ void Win32Dialog::setItemCount(int listId, std::int32_t n) {
   ListItems& shown = *items(listId);
   shown.texts.assign(count, std::string());
   shown.selection.reset(count);
+  showSelectedCount(listId);
 }
 
 void Win32Dialog::setItemText(int listId, std::int32_t position, std::string_view text) {

@@ -11,13 +11,16 @@
 
 #include "dialog/dialog_facility.h"
 #include "ui/form_model.h"
+#include "ui/list_growth.h"
 
 namespace qtv {
 
 // open() creates the dialog hidden, with every control, so the set operations work on the real
 // controls before runModal shows it. The dialog manager handles Tab, Enter (OK, the default
-// button) and Escape (Cancel). A list box's context menu selects every item, none, or, with a
-// parser, the items a typed text names ("Select nodes..."), each as one change of the selection.
+// button) and Escape (Cancel). The window may be made larger, never smaller than the template:
+// the template's first list grows with it and a line under the list counts its selected items
+// (list_growth.h). A list box's context menu selects every item, none, or, with a parser, the
+// items a typed text names ("Select nodes..."), each as one change of the selection.
 class Win32Dialog final : public DialogFacility {
  public:
   explicit Win32Dialog(ListSelectionParser parser = {});
@@ -42,6 +45,8 @@ class Win32Dialog final : public DialogFacility {
   // The open dialog and its controls, for tests; nullptr when there is none.
   HWND window() const { return dialog_; }
   HWND control(int controlId) const;
+  // The line under the list that grows; nullptr when there is none.
+  HWND countLine() const { return countLine_; }
 
  private:
   struct Control {
@@ -63,12 +68,22 @@ class Win32Dialog final : public DialogFacility {
   // changed, as for any change the user makes.
   void userSelects(int listId, const std::vector<std::size_t>& indexes);
   void userChanged(int controlId) const;
+  // Places every control for the window's present size (grownPlace).
+  void layOut() const;
+  // The smallest window that holds the template's form.
+  SIZE minimumSize() const;
+  void showSelectedCount(int listId);
+  // A place in dialog units, in the dialog's pixels.
+  FormRect pixels(FormRect place) const;
   const Control* find(int controlId, ControlKind kind) const;
   ListItems* items(int listId);
 
   ListSelectionParser parser_;
   HWND dialog_ = nullptr;
   std::vector<Control> controls_;  // template order
+  FormRect templateSize_{};        // dialog units
+  const Control* grownList_ = nullptr;  // in controls_
+  HWND countLine_ = nullptr;
   std::unordered_map<int, ControlHandler> handlers_;
   std::unordered_map<int, ListItems> lists_;
   // Set while the program itself changes a control, whose notifications are then no user change.

@@ -23,6 +23,7 @@
 #include "platform/open_files.h"
 #include "platform/console/console_terminal.h"
 #include "platform/console/floating_point_mode.h"
+#include "platform/console/in_place_redraw.h"
 #include "platform/console/process_resources.h"
 #include "platform/console/stdio_console.h"
 #include "text/printable_text.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
                        qtv::standardErrorIsTerminal(),
                        qtv::standardOutputIsTerminal(),
                        qtv::standardOutputSize,
+                       qtv::standardOutputRedrawsInPlace,
                        changeNotifierOf,
                        secondsSinceStart,
                        qtv::armInterruptionNote};

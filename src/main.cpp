@@ -12,6 +12,7 @@
 #include "extraction/run_pass.h"
 #ifdef _WIN32
 #include "platform/windows/command_line_arguments.h"
+#include "platform/windows/folder_change_notifier.h"
 #include "platform/windows/windows_file_system.h"
 #else
 #include "platform/posix/posix_file_system.h"
@@ -22,6 +23,7 @@
 #include "platform/open_files.h"
 #include "platform/console/console_terminal.h"
 #include "platform/console/floating_point_mode.h"
+#include "platform/console/in_place_redraw.h"
 #include "platform/console/process_resources.h"
 #include "platform/console/stdio_console.h"
 #include "text/printable_text.h"
@@ -36,13 +38,11 @@ using MachineFileSystem = qtv::WindowsFileSystem;
 using MachineFileSystem = qtv::PosixFileSystem;
 #endif
 
-// What wakes a follow of `folder`: inotify where the system gives it; where it says nothing
-// (NFS), the follow still looks once a second.
-std::unique_ptr<qtv::ChangeNotifier> changeNotifierOf([[maybe_unused]] const std::string& folder) {
-  std::unique_ptr<qtv::ChangeNotifier> notifier;
-#ifndef _WIN32
-  notifier = qtv::notifierOfFolder(folder);
-#endif
+// What wakes a follow of `folder`: the system's change notices (inotify, or Windows's change
+// notification) where it gives them; where it says nothing (NFS, a network share), the follow
+// still looks once a second.
+std::unique_ptr<qtv::ChangeNotifier> changeNotifierOf(const std::string& folder) {
+  std::unique_ptr<qtv::ChangeNotifier> notifier = qtv::notifierOfFolder(folder);
   if (!notifier) notifier = std::make_unique<qtv::WaitingNotifier>();
   return notifier;
 }
@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
                        qtv::standardErrorIsTerminal(),
                        qtv::standardOutputIsTerminal(),
                        qtv::standardOutputSize,
+                       qtv::standardOutputRedrawsInPlace,
                        changeNotifierOf,
                        secondsSinceStart,
                        qtv::armInterruptionNote};

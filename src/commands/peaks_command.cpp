@@ -162,7 +162,7 @@ Subcommand addPeaksCommand(CLI::App& app) {
             FollowOptions following = options->following;
             if (!options->limits.empty()) following.limits = parseLimits(options->limits);
             if (options->stall) following.stallSeconds = parseStallSeconds(*options->stall);
-            following.terminal = machine.standardOutputIsTerminal;
+            following.terminal = machine.standardOutputRedrawsInPlace();
             following.terminalSize = machine.standardOutputSize;
             // More than one folder is refused before the notifier is asked for anything.
             const auto notifier = machine.notifierOf(peaks.workDirectories.front());

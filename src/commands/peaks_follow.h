@@ -1,7 +1,8 @@
 #pragma once
-// `qtv peaks --follow`: the peaks of a run while the solver writes it. On a terminal the table
-// and a status line are redrawn in place as steps arrive (at most four times a second, at least
-// once a second) until the run is complete, and stay on the screen; otherwise only the final table (or CSV, JSON) is written when complete.
+// `qtv peaks --follow`: the peaks of a run while the solver writes it. On a terminal that takes
+// cursor movements the table and a status line are redrawn in place as steps arrive (at most
+// four times a second, at least once a second) until the run is complete, and stay on the
+// screen; otherwise only the final table (or CSV, JSON) is written when complete.
 #include <chrono>
 #include <functional>
 #include <optional>

@@ -34,6 +34,9 @@ struct Machine {
   bool standardErrorIsTerminal;
   bool standardOutputIsTerminal;
   std::function<TerminalSize()> standardOutputSize;
+  // Whether a table on standard output can be redrawn in place; the first call readies the
+  // terminal for it where it must be (a Windows console).
+  std::function<bool()> standardOutputRedrawsInPlace;
   // What wakes a follow of a folder when its files change.
   std::function<std::unique_ptr<ChangeNotifier>(const std::string& folder)> notifierOf;
   // Seconds since a fixed start.

@@ -17,6 +17,10 @@ namespace {
 
 // The console handle behind a stream, or nullptr when the stream goes to a file or a pipe.
 HANDLE consoleOf(std::FILE* stream) {
+  // The C runtime knows a file or a pipe (not a character device) without asking the system,
+  // as it is asked for every write: under Wine GetConsoleMode on a file costs a quarter of a
+  // millisecond, a second per 4,000 lines.
+  if (!_isatty(_fileno(stream))) return nullptr;
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) ? handle : nullptr;

@@ -6,10 +6,10 @@
 //   which signal it was. A signal that was ignored when the first file was registered stays
 //   ignored. From then on SIGXFSZ is ignored as well: a write beyond the file-size limit fails
 //   with EFBIG instead of killing the process.
-//   On Windows, Ctrl-C, Ctrl-Break and closing the console window end it with status 130, as a
-//   shell reports a run SIGINT ended on POSIX. (Logoff and shutdown come to a program that
-//   loads user32, as this one does, as window messages, not console events: what they leave, a
-//   later run removes.) The console handler runs in a thread of its own.
+//   On Windows, Ctrl-C, Ctrl-Break, closing the console window, logoff and shutdown end it with
+//   status 130, as a shell reports a run SIGINT ended on POSIX. (Logoff and shutdown come to a
+//   program that loads user32, as this one does, as window messages to a hidden window, not as
+//   console events.) The console handler and the window run in threads of their own.
 #include <cstddef>
 #include <string>
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. The layers, from the
 # bottom: text, platform interfaces, input, extraction, outputs, dialog, commands; the
-# platform's implementations see only its interfaces; the dialog's front-ends in ui/ see the
+# platform's implementations see only its interfaces (the console's also the Windows platform's
+# text conversions, for a Windows console); the dialog's front-ends in ui/ see the
 # interfaces, the dialog facility and its templates in dialog/ (never the reverse) and the form
 # model in ui/ (the Windows one also the Windows platform's text conversions); view sees the
 # layers below commands and the Qt front-end; the Python module, every layer to commands and the
@@ -16,6 +17,7 @@ allowed() {  # the layers a folder may include
   case $1 in
     text) echo "text" ;;
     platform) echo "text platform" ;;
+    platform/console) echo "text platform platform/windows $1" ;;
     platform/*) echo "text platform $1" ;;
     ui) echo "text platform dialog ui" ;;
     ui/terminal|ui/qt) echo "text platform dialog $1 ui" ;;

@@ -55,7 +55,9 @@ void waitForKeyPress(std::FILE* input) {
   std::signal(SIGHUP, oldHangup);
 }
 
-// A terminal shows the bytes it is given; its own setting says how.
+// A terminal shows and gives bytes; its own setting says how.
+void writeText(std::FILE* output, std::string_view text) { std::fwrite(text.data(), 1, text.size(), output); }
+bool readConsoleLine(std::FILE*, std::optional<std::string>&) { return false; }
 void useUtf8Console() {}
 
 }  // namespace qtv

@@ -5,14 +5,14 @@
 namespace qtv {
 
 void StdioConsole::writeLine(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), output_);
-  std::fputc('\n', output_);
+  writeText(output_, text);
+  writeText(output_, "\n");
   std::fflush(output_);
   lineOpen_ = false;
 }
 
 void StdioConsole::writePrompt(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), output_);
+  writeText(output_, text);
   std::fflush(output_);
   lineOpen_ = true;
 }
@@ -20,12 +20,12 @@ void StdioConsole::writePrompt(std::string_view text) {
 void StdioConsole::writeError(std::string_view line) {
   // Only where the prompt and the error share a screen: a log file keeps its lines as written.
   if (lineOpen_ && isTerminal(output_) && isTerminal(errors_)) {
-    std::fputc('\n', output_);
+    writeText(output_, "\n");
     std::fflush(output_);
     lineOpen_ = false;
   }
-  std::fwrite(line.data(), 1, line.size(), errors_);
-  std::fputc('\n', errors_);
+  writeText(errors_, line);
+  writeText(errors_, "\n");
   std::fflush(errors_);
 }
 
@@ -41,6 +41,11 @@ ConsoleErrorStream::Lines::int_type ConsoleErrorStream::Lines::overflow(int_type
 }
 
 std::optional<std::string> StdioConsole::readLine() {
+  if (std::optional<std::string> typed; readConsoleLine(input_, typed)) {
+    // The console's echo of the Enter key ended the prompt's line.
+    if (typed) lineOpen_ = false;
+    return typed;
+  }
   std::string line;
   int c;
   while ((c = std::fgetc(input_)) != EOF && c != '\n') line += static_cast<char>(c);

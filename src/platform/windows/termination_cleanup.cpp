@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/windows/delete_file.h"
+#include "platform/windows/session_end_window.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -64,7 +65,10 @@ BOOL WINAPI removeTemporariesAndEnd(DWORD) {
 }
 
 void install() {
-  static const bool installed = ::SetConsoleCtrlHandler(removeTemporariesAndEnd, TRUE) != 0;
+  static const bool installed = [] {
+    watchSessionEnd([] { removeTemporariesAndEnd(CTRL_LOGOFF_EVENT); });
+    return ::SetConsoleCtrlHandler(removeTemporariesAndEnd, TRUE) != 0;
+  }();
   (void)installed;
 }
 

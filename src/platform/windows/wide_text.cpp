@@ -4,15 +4,24 @@
 
 namespace qtv {
 
-std::optional<std::wstring> wideText(std::string_view text) {
+namespace {
+
+// UTF-16 of `text` converted with the flags given; nullopt when the conversion fails.
+std::optional<std::wstring> converted(std::string_view text, DWORD flags) {
   if (text.empty()) return std::wstring();
   const int length = static_cast<int>(text.size());
-  const int needed = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+  const int needed = ::MultiByteToWideChar(CP_UTF8, flags, text.data(), length, nullptr, 0);
   if (needed <= 0) return std::nullopt;
   std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), needed);
+  ::MultiByteToWideChar(CP_UTF8, flags, text.data(), length, wide.data(), needed);
   return wide;
 }
+
+}  // namespace
+
+std::optional<std::wstring> wideText(std::string_view text) { return converted(text, MB_ERR_INVALID_CHARS); }
+
+std::wstring shownWideText(std::string_view text) { return converted(text, 0).value_or(std::wstring()); }
 
 std::string utf8Text(std::wstring_view text) {
   if (text.empty()) return {};

@@ -8,6 +8,8 @@ namespace qtv {
 
 // nullopt when `text` is not valid UTF-8.
 std::optional<std::wstring> wideText(std::string_view text);
+// For showing: bytes that are not UTF-8 become U+FFFD.
+std::wstring shownWideText(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string utf8Text(std::wstring_view text);
 

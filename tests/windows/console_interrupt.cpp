@@ -10,10 +10,11 @@
 #include <cstdio>
 #include <string>
 
+#include "console_driver.h"
+
 namespace {
 
-// The console's events are for the program, not for us.
-BOOL WINAPI ignoreEvent(DWORD) { return TRUE; }
+using namespace qtv::console_driver;
 
 bool matchExists(const std::wstring& pattern) {
   WIN32_FIND_DATAW found{};
@@ -43,30 +44,15 @@ int main() {
   }
   const DWORD event = std::wstring(arguments[1]) == L"break" ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
   const std::wstring pattern = arguments[2];
-  std::wstring commandLine;
-  for (int i = 4; i < count; ++i) commandLine += (i > 4 ? L" \"" : L"\"") + std::wstring(arguments[i]) + L"\"";
 
-  ::FreeConsole();
-  if (!::AllocConsole()) {
+  if (!takeConsoleOfItsOwn()) {
     std::fprintf(stderr, "console_interrupt: no console (%lu)\n", ::GetLastError());
     return 1;
   }
-  ::SetConsoleCtrlHandler(ignoreEvent, TRUE);
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  const HANDLE errors = ::CreateFileW(arguments[3], GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  const HANDLE nothing = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       &inherited, OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nothing;
-  startup.hStdOutput = nothing;
-  startup.hStdError = errors;
-  PROCESS_INFORMATION process{};
-  if (errors == INVALID_HANDLE_VALUE || nothing == INVALID_HANDLE_VALUE ||
-      !::CreateProcessW(arguments[4], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+  const HANDLE errors = inheritedHandle(arguments[3], GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE nothing = inheritedHandle(L"NUL", GENERIC_READ | GENERIC_WRITE);
+  const auto process = startProgram(arguments, 4, count, nothing, nothing, errors);
+  if (!process) {
     std::fprintf(stderr, "console_interrupt: cannot start the program (%lu)\n", ::GetLastError());
     return 1;
   }
@@ -74,21 +60,19 @@ int main() {
   ::CloseHandle(nothing);
   if (!waitForMatch(pattern, true) || !waitForMatch(pattern, false)) {
     std::fputs("console_interrupt: the file did not come and go\n", stderr);
-    ::TerminateProcess(process.hProcess, 1);
+    ::TerminateProcess(process->hProcess, 1);
     return 1;
   }
   if (!::GenerateConsoleCtrlEvent(event, 0)) {
     std::fprintf(stderr, "console_interrupt: the system sends no such event (%lu)\n", ::GetLastError());
-    ::TerminateProcess(process.hProcess, 1);
+    ::TerminateProcess(process->hProcess, 1);
     return 77;
   }
-  if (::WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+  const auto status = awaitEnd(*process, 60000);
+  if (!status) {
     std::fputs("console_interrupt: the program did not end\n", stderr);
-    ::TerminateProcess(process.hProcess, 1);
     return 1;
   }
-  DWORD status = 0;
-  ::GetExitCodeProcess(process.hProcess, &status);
-  std::printf("%lu\n", status);
+  std::printf("%lu\n", *status);
   return 0;
 }

@@ -40,8 +40,10 @@ seconds() {
 # The names and sizes the least program writes: those of the Linux build's files.
 fresh
 "$linux" extract "$folder/run" "${selection[@]}" > /dev/null 2>&1
-(cd "$folder/run" && find . -maxdepth 1 -type f ! -name comdin.dat ! -name '*.unf' -printf '%f %s\n') > "$folder/files.txt"
+(cd "$folder/run" && find . -maxdepth 1 -type f ! -name comdin.dat ! -name '*.unf' -printf '%f %s\n') \
+  > "$folder/files.txt"
 count=$(wc -l < "$folder/files.txt")
+list=$(windows_folder "$folder/files.txt")
 wineserver -p 60 2> /dev/null || true  # one server for every run, started before the first
 
 declare -A times=()
@@ -52,8 +54,8 @@ for round in $(seq "$rounds"); do
     fresh
     case $contender in
       linux) time=$(seconds "$linux" extract "$folder/run" "${selection[@]}") ;;
-      least-one) time=$(seconds wine "$least" "$(windows_folder "$folder/run")" "$(windows_folder "$folder/files.txt")" one) ;;
-      least-all) time=$(seconds wine "$least" "$(windows_folder "$folder/run")" "$(windows_folder "$folder/files.txt")" all) ;;
+      least-one) time=$(seconds wine "$least" "$(windows_folder "$folder/run")" "$list" one) ;;
+      least-all) time=$(seconds wine "$least" "$(windows_folder "$folder/run")" "$list" all) ;;
       qtv.exe) time=$(seconds wine "$qtv_exe" extract "$(windows_folder "$folder/run")" "${selection[@]}") ;;
       baseline) time=$(seconds wine "$baseline" extract "$(windows_folder "$folder/run")" "${selection[@]}") ;;
     esac
@@ -66,7 +68,9 @@ for round in $(seq "$rounds"); do
 done
 rm -rf "$folder/run"
 
-median() { printf '%s' "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() {
+  printf '%s' "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 least_one=$(median "${times[least-one]}")
 least_all=$(median "${times[least-all]}")
 least=$(echo "if ($least_one < $least_all) $least_one else $least_all" | bc)

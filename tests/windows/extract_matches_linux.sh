@@ -57,6 +57,10 @@ many=(extract many --nodes 2-52 --quantities d,v,a,p --directions x,y,z --quiet)
 (cd "$scratch/linux" && "$linux/src/qtv" "${many[@]}")
 (cd "$scratch/windows" && wine "$exe" "${many[@]}")
 written=$(find "$scratch/windows/many" -type f | wc -l)
-[ "$written" -eq $((516 + 3)) ] || { echo "expected 516 history files beside the results, found $((written - 3))" >&2; exit 1; }
+[ "$written" -eq $((516 + 3)) ] || {
+  echo "expected 516 history files beside the results, found $((written - 3))" >&2
+  exit 1
+}
 diff -r "$scratch/linux/many" "$scratch/windows/many"
-echo "$histories history and CSV files, the same bytes from qtv.exe as from qtv; a few nodes far apart and 516 new files too"
+echo "$histories history and CSV files, the same bytes from qtv.exe as from qtv;" \
+  "a few nodes far apart and 516 new files too"

@@ -364,7 +364,8 @@ void WindowsFileSystem::noteExisting(const std::string& path) {
   }
 }
 
-FileError WindowsFileSystem::renameUnderHold(const TerminationHold& hold, std::span<const std::pair<std::string, std::string>> renames,
+FileError WindowsFileSystem::renameUnderHold(const TerminationHold& hold,
+                                             std::span<const std::pair<std::string, std::string>> renames,
                                              std::size_t& renamed) {
   for (renamed = 0; renamed < renames.size(); ++renamed) {
     const auto& [from, to] = renames[renamed];

@@ -39,7 +39,8 @@ class WindowsFileSystem final : public FileSystem {
   FileError syncFileSystem(const std::string& path) override;
 
  private:
-  FileError renameUnderHold(const TerminationHold& hold, std::span<const std::pair<std::string, std::string>> renames, std::size_t& renamed);
+  FileError renameUnderHold(const TerminationHold& hold, std::span<const std::pair<std::string, std::string>> renames,
+                            std::size_t& renamed);
   // Records that a file has the name `path` now.
   void noteExisting(const std::string& path);
 

@@ -37,3 +37,11 @@ bench/scale.sh build/bench-gui/src/qtv build/bench-gui/tools/makecase/qtv-makeca
 cmake --build build/bench-gui -j "$(nproc)" --target startup_hello startup_bench
 build/bench-gui/bench/startup_bench build/bench-gui/bench/startup_hello build/bench-gui/src/qtv \
   build/bench-gui/tools/makecase/qtv-makecase build/bench-startup ${BASELINE:+"$BASELINE"}
+# Many new files under Wine when the Windows build exists (scripts/windows.sh): qtv.exe against
+# the least a Windows program does to write the same files, and qtv's time for them;
+# BASELINE_EXE=path/to/an/earlier/qtv.exe adds that build to the comparison.
+if [ -x build/windows/src/qtv.exe ] && [ -x build/windows/bench/windows/windows_many_files_bench.exe ]; then
+  WINEPREFIX=$PWD/build/windows/wineprefix bench/windows/windows_many_files.sh build/windows/src/qtv.exe \
+    build/windows/bench/windows/windows_many_files_bench.exe build/bench/src/qtv build/bench/tools/makecase/qtv-makecase \
+    build/bench-windows ${BASELINE_EXE:+"$BASELINE_EXE"}
+fi

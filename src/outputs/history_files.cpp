@@ -115,15 +115,21 @@ void HistoryFile::fail(std::string_view what, std::string_view reason) {
 }
 
 // One node's checks and renames, its files closed and their content durable. Returns whether
-// anything was renamed.
-bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles) {
+// anything was renamed. A file whose name no file had when the file system listed the folder
+// (a first run into an empty folder) is put in place unchecked, by a rename that replaces
+// nothing; should a file have taken the name since, that rename fails and the rest of the node
+// is put in place with every old path checked (`checkEveryOldPath`).
+bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles, bool checkEveryOldPath) {
   // Every old path is checked, and every new file given its mode, before anything is renamed.
-  std::vector<std::pair<std::string, std::string>> renames;
+  // The names no old file had come first: one that a file took since stops the node before any
+  // old file is replaced.
   std::vector<HistoryFile*> renamed;
+  std::size_t newNames = 0;
   for (HistoryFile* file : nodeFiles) {
     if (file->temporaryPath_.empty()) continue;
     FileStatus old;
-    const FileError error = files.status(file->path_, old);
+    const bool listed = checkEveryOldPath || files.mayExist(file->path_);
+    const FileError error = listed ? files.status(file->path_, old) : ENOENT;
     if (error != 0 && error != ENOENT) file->fail("cannot put the new file in place", error);
     const bool exists = error == 0;
     if (old.isDirectory) file->fail("cannot put the new file in place", EISDIR);
@@ -145,8 +151,7 @@ bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles)
     if (const FileError modeError = files.setModeAndOwner(file->temporaryPath_, like)) {
       file->fail("cannot give the new file its mode", modeError);
     }
-    renames.emplace_back(file->temporaryPath_, file->path_);
-    renamed.push_back(file);
+    renamed.insert(listed ? renamed.end() : renamed.begin() + static_cast<std::ptrdiff_t>(newNames++), file);
   }
   for (HistoryFile* file : nodeFiles) {
     if (std::find(renamed.begin(), renamed.end(), file) != renamed.end()) continue;
@@ -154,9 +159,12 @@ bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles)
     file->temporaryPath_.clear();
   }
 
+  std::vector<std::pair<std::string, std::string>> renames;
+  for (const HistoryFile* file : renamed) renames.emplace_back(file->temporaryPath_, file->path_);
   std::size_t done = 0;
   const FileError error = files.renameTogether(renames, done);
   for (std::size_t i = 0; i < done; ++i) renamed[i]->temporaryPath_.clear();
+  if (error == EEXIST && !checkEveryOldPath) return renameNodeFiles(files, nodeFiles, true) || done > 0;
   if (error != 0) renamed[done]->fail("cannot put the new file in place", error);
   return !renames.empty();
 }
@@ -194,7 +202,7 @@ void putInPlace(std::span<const std::span<HistoryFile* const>> nodes) {
     }
   }
   bool renamed = false;
-  for (const auto nodeFiles : nodes) renamed = renameNodeFiles(files, nodeFiles) || renamed;
+  for (const auto nodeFiles : nodes) renamed = renameNodeFiles(files, nodeFiles, false) || renamed;
 
   // The renames are durable once the folder is synced; a file system that cannot sync a
   // folder (EINVAL) keeps them as it keeps everything else.

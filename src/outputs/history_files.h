@@ -64,7 +64,7 @@ class HistoryFile {
 
  private:
   friend void putInPlace(std::span<const std::span<HistoryFile* const>> nodes);
-  friend bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles);
+  friend bool renameNodeFiles(FileSystem& files, std::span<HistoryFile* const> nodeFiles, bool checkEveryOldPath);
   // Creates the temporary file and sets aside `bytes` bytes for it.
   void open(std::uint64_t bytes);
   void flush();
@@ -87,7 +87,9 @@ class HistoryFile {
 // made durable (file by file when they are few, else with one sync of the file system); then,
 // node by node, every old path is checked before the node's first rename (a folder or anything
 // else that is no file or symbolic link in the way, or a file another program holds open so that
-// it cannot be replaced, is an error that changes nothing of that node); each new file gets the mode and, where permitted, the owner of the file it replaces
+// it cannot be replaced, is an error that changes nothing of that node; a name that no file had
+// when the file system listed the folder is not looked up, and is taken by a rename that replaces
+// nothing, FileSystem::mayExist); each new file gets the mode and, where permitted, the owner of the file it replaces
 // (a new file, or one that replaces a symbolic link, gets the mode of an ordinary new file); a
 // node's renames happen together, with termination signals held back; at the end the folder is
 // synced once. Files already in place are passed over. Throws FatalError naming the file (or

@@ -18,6 +18,7 @@
 #include "faulty_file_system.h"
 #include "memory_file_system.h"
 #include "machine_file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/program_end.h"
 #ifdef _WIN32
 #include "platform/windows/wide_text.h"
@@ -187,6 +188,69 @@ TEST_F(HistoryFileTest, TheNewFileGetsTheModeAndOwnerOfTheOldOne) {
     EXPECT_EQ(memory.contents(e.path), kNewLine);
   }
   EXPECT_EQ(memory.contents("/w/elsewhere"), kOldText);
+}
+
+// A file system that listed /w when it held the names `listed` only (FileSystem::mayExist): a
+// rename to another name replaces nothing, as Windows's does.
+class ListedFileSystem final : public ForwardingFileSystem {
+ public:
+  ListedFileSystem(FileSystem& target, Paths listed) : ForwardingFileSystem(target), known_(std::move(listed)) {}
+  bool mayExist(const std::string& path) override {
+    return std::find(known_.begin(), known_.end(), path) != known_.end();
+  }
+  FileError rename(const std::string& from, const std::string& to) override {
+    const bool taken = !mayExist(to) && target_.exists(to);
+    known_.push_back(to);
+    return taken ? EEXIST : target_.rename(from, to);
+  }
+  FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames,
+                           std::size_t& renamed) override {
+    for (renamed = 0; renamed < renames.size(); ++renamed) {
+      if (const FileError error = rename(renames[renamed].first, renames[renamed].second)) return error;
+    }
+    return 0;
+  }
+
+ private:
+  Paths known_;
+};
+
+// Names the listing did not hold are put in place without a look for an old file; a file that
+// took one after the listing is protected all the same: read-only, it is replaced by a file
+// as read-only; held open by another program, every file of the node stays as it was.
+TEST_F(HistoryFileTest, AFileThatAppearsAfterTheListingIsStillProtected) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held open" : "read-only");
+    MemoryFileSystem disk;
+    disk.addDirectory("/w");
+    disk.addFile("/w/2x.dep", kOldText);
+    FaultyFileSystem faulty(disk);
+    ListedFileSystem files(faulty, {"/w/2x.dep"});
+    {
+      HistoryFile listedOld(files, "/w/2x.dep");
+      HistoryFile appeared(files, "/w/2y.dep");
+      HistoryFile fresh(files, "/w/2z.dep");
+      disk.addFile("/w/2y.dep", kOldText, 0444);
+      if (held) faulty.fail(FileCall::CheckReplaceable, 3, kFileInUse);  // 2x.dep's, 2x.dep's again, 2y.dep's
+      for (HistoryFile* file : {&listedOld, &appeared, &fresh}) writeNumbers(*file, 1.5f, 12.5f);
+      HistoryFile* const node[] = {&listedOld, &appeared, &fresh};
+      if (held) {
+        EXPECT_EQ(fatalMessage([&] { putInPlace(node); }),
+                  "/w/2y.dep: cannot put the new file in place: the file is in use by another program");
+      } else {
+        putInPlace(node);
+      }
+    }
+    EXPECT_EQ(disk.contents("/w/2x.dep"), held ? kOldText : kNewLine);
+    EXPECT_EQ(disk.contents("/w/2y.dep"), held ? kOldText : kNewLine);
+    EXPECT_EQ(disk.contents("/w/2z.dep"), held ? std::nullopt : std::optional(kNewLine));
+    FileStatus status;
+    ASSERT_EQ(disk.status("/w/2y.dep", status), 0);
+    EXPECT_EQ(status.mode, 0444u);
+    Paths left = disk.paths();
+    std::erase_if(left, [](const std::string& path) { return !path.starts_with("/w/"); });
+    EXPECT_EQ(left, (held ? Paths{"/w/2x.dep", "/w/2y.dep"} : Paths{"/w/2x.dep", "/w/2y.dep", "/w/2z.dep"}));
+  }
 }
 
 // An error elsewhere unwinds through the open file: no temporary is left, the old file stays.
@@ -408,6 +472,46 @@ TEST(HistoryFileOnDiskTest, AReadOnlyOldFileIsReplacedAndStaysReadOnly) {
 }
 
 #ifdef _WIN32
+// The folder is listed as the first temporary file is created in it, and a name it did not hold
+// is taken without a look for an old file. A file that takes the name after the listing is
+// protected all the same: held open by another program, it stays as it was (the node's names
+// that no file had are put in place, no old file is replaced) and no temporary is left;
+// read-only, it is replaced by a file as read-only.
+TEST(HistoryFileOnDiskTest, AFileCreatedAfterTheFolderWasListedIsProtected) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held open" : "read-only");
+    test::TemporaryDirectory directory;
+    test::MachineFileSystem files;
+    const std::string appeared = directory.file("4y.dep");
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    {
+      HistoryFile fresh(files, directory.file("4x.dep"));
+      HistoryFile late(files, appeared);
+      EXPECT_FALSE(files.mayExist(appeared));
+      test::writeTextFile(appeared, kOldText);
+      if (held) {
+        holder = ::CreateFileW(widePath(appeared)->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+      } else {
+        ASSERT_TRUE(::SetFileAttributesW(widePath(appeared)->c_str(), FILE_ATTRIBUTE_READONLY));
+      }
+      for (HistoryFile* file : {&fresh, &late}) writeNumbers(*file, 1.5f, 12.5f);
+      HistoryFile* const node[] = {&fresh, &late};
+      EXPECT_EQ(fatalMessage([&] { putInPlace(node); }),
+                held ? appeared + ": cannot put the new file in place: the file is in use by another program"
+                     : "(no FatalError)");
+    }
+    if (held) ::CloseHandle(holder);
+    EXPECT_EQ(test::readTextFile(directory.file("4x.dep")), kNewLine);
+    EXPECT_EQ(test::readTextFile(appeared), held ? kOldText : kNewLine);
+    const DWORD attributes = ::GetFileAttributesW(widePath(appeared)->c_str());
+    EXPECT_EQ((attributes & FILE_ATTRIBUTE_READONLY) != 0, !held);
+    EXPECT_EQ(directory.entries(), (Paths{"4x.dep", "4y.dep"}));
+    ::SetFileAttributesW(widePath(appeared)->c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 // A spreadsheet holds the file it shows open, sharing it for reading only; a command's output
 // redirected to a file shares everything: no rename can replace either. Whichever of a node's
 // files is held, the error names it and every old file of the node stays, the files before it

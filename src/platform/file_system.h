@@ -67,7 +67,19 @@ class FileSystem : public FileReader {
   // refuses while another program holds the file open, as a spreadsheet holds the file it
   // shows (kFileInUse); POSIX never does.
   virtual FileError checkReplaceable(const std::string& path) = 0;
-  // Replaces `to` (a file or a symbolic link, never what a link points to) by `from`.
+  // Whether a file may have the name `path`: false only where this file system listed the
+  // folder during the run and no file had that name, nor has got it from this file system
+  // since. The caller may then spare the look-ups for an old file, which cost much in a large
+  // folder where every look-up of a name compares it with each name there (Wine). A file that
+  // another program creates after the listing is still possible: a rename to a path for which
+  // this is false replaces nothing (rename, renameTogether).
+  virtual bool mayExist(const std::string& path) {
+    (void)path;
+    return true;
+  }
+  // Replaces `to` (a file or a symbolic link, never what a link points to) by `from`; where
+  // mayExist(to) is false, fails with EEXIST when a file has the name after all, and mayExist(to)
+  // is true from then on.
   virtual FileError rename(const std::string& from, const std::string& to) = 0;
   // Renames each pair (from, to) in turn as rename() does, with the termination signals held
   // back: an interrupt takes effect before the first rename or after the last. Stops at the

@@ -25,6 +25,7 @@ class ForwardingFileSystem : public FileSystem {
   }
   std::uint32_t newFileMode() override { return target_.newFileMode(); }
   FileError checkReplaceable(const std::string& path) override { return target_.checkReplaceable(path); }
+  bool mayExist(const std::string& path) override { return target_.mayExist(path); }
   FileError rename(const std::string& from, const std::string& to) override { return target_.rename(from, to); }
   FileError renameTogether(std::span<const std::pair<std::string, std::string>> renames,
                            std::size_t& renamed) override {

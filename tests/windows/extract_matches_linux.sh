@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # qtv.exe under Wine against the Linux build of the same sources, on one generated case in a
 # folder with Romanian letters: every history file and CSV file the same bytes, info and peaks
-# the same text (the Windows console ends its lines with CR LF).
+# the same text (the Windows console ends its lines with CR LF); then a few nodes far apart in a
+# larger model, and 516 new files into a folder of results alone.
 # Usage: extract_matches_linux.sh QTV_EXE LINUX_BUILD_FOLDER
 set -euo pipefail
 exe=$1
@@ -45,4 +46,21 @@ far=(extract far --nodes 2,3,44,500,999,1000 --quantities d,v,a --directions x,y
 (cd "$scratch/linux" && QTV_READING=dense "$linux/src/qtv" "${far[@]}")
 (cd "$scratch/windows" && QTV_READING=sparse wine "$exe" "${far[@]}")
 diff -r "$scratch/linux/far" "$scratch/windows/far"
-echo "$histories history and CSV files, the same bytes from qtv.exe as from qtv; a few nodes far apart too"
+
+# Some 500 files into a folder that holds only the results, as a first run writes them: no name
+# is looked up for an old file there, yet every file is the same bytes and no temporary is left.
+for side in linux windows; do
+  mkdir "$scratch/$side/many"
+  cp "$scratch/linux/far/comdin.dat" "$scratch/linux/far/u01.unf" "$scratch/linux/far/u2.unf" "$scratch/$side/many/"
+done
+many=(extract many --nodes 2-52 --quantities d,v,a,p --directions x,y,z --quiet)
+(cd "$scratch/linux" && "$linux/src/qtv" "${many[@]}")
+(cd "$scratch/windows" && wine "$exe" "${many[@]}")
+written=$(find "$scratch/windows/many" -type f | wc -l)
+[ "$written" -eq $((516 + 3)) ] || {
+  echo "expected 516 history files beside the results, found $((written - 3))" >&2
+  exit 1
+}
+diff -r "$scratch/linux/many" "$scratch/windows/many"
+echo "$histories history and CSV files, the same bytes from qtv.exe as from qtv;" \
+  "a few nodes far apart and 516 new files too"

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "platform/windows/delete_file.h"
 #include "platform/windows/wide_text.h"
 
@@ -35,24 +33,13 @@ const TemporaryOwner& thisProcessOwner() {
   return owner;
 }
 
-void removeStaleTemporaries(const std::string& folder) {
-  const auto pattern = widePath(folder + "\\*");
-  if (!pattern) return;
-  WIN32_FIND_DATAW found{};
-  const HANDLE listing = ::FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (listing == INVALID_HANDLE_VALUE) return;
-  std::vector<std::string> stale;
-  do {
-    const std::string name = utf8Text(found.cFileName);
+void removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
     const auto owner = temporaryOwner(name);
     if (owner && owner->host == thisProcessOwner().host && owner->processId != thisProcessOwner().processId &&
         processIsGone(owner->processId)) {
-      stale.push_back(name);
+      if (const auto path = widePath(folder + "\\" + name)) deleteFile(*path);
     }
-  } while (::FindNextFileW(listing, &found));
-  ::FindClose(listing);
-  for (const std::string& name : stale) {
-    if (const auto path = widePath(folder + "\\" + name)) deleteFile(*path);
   }
 }
 

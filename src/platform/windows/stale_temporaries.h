@@ -4,6 +4,7 @@
 // removes it: a run removes those of dead processes of this host beside the files it writes,
 // never one of a live process or of another host.
 #include <string>
+#include <vector>
 
 #include "platform/temporary_name.h"
 
@@ -12,8 +13,8 @@ namespace qtv {
 // This process, as its temporaries name it.
 const TemporaryOwner& thisProcessOwner();
 
-// Removes from `folder` every temporary of ours whose process on this host is gone. Files it
-// cannot list or remove are left as they are.
-void removeStaleTemporaries(const std::string& folder);
+// Removes from `folder`, whose entries are `names` (folder_names.h), every temporary of ours
+// whose process on this host is gone. Files it cannot remove are left as they are.
+void removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& names);
 
 }  // namespace qtv

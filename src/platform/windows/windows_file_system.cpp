@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/windows/delete_file.h"
+#include "platform/windows/folder_names.h"
 #include "platform/windows/stale_temporaries.h"
 #include "platform/termination_cleanup.h"
 #include "platform/windows/wide_text.h"
@@ -187,6 +188,23 @@ class WindowsWritableFile final : public WritableFile {
   bool synced_ = true;  // nothing written since the last flush
 };
 
+// A path's folder ("." for a bare name) and its name.
+std::pair<std::string, std::string> folderAndName(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  if (separator == std::string::npos) return {".", path};
+  return {path.substr(0, separator), path.substr(separator + 1)};
+}
+
+// A name as the listings keep it: ASCII letters in lower case. A name that Windows takes for
+// another only through letters beyond ASCII is missed here, and found by the rename, which
+// then replaces nothing.
+std::string foldedName(std::string name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
 // The next suffix of a temporary name; the process id keeps two runs in one folder apart.
 std::string temporarySuffix() {
   static std::atomic<std::uint32_t> counter{0};
@@ -284,10 +302,15 @@ FileError WindowsFileSystem::openForReading(const std::string& path, std::unique
 FileError WindowsFileSystem::createTemporaryFile(const std::string& target, std::string& path,
                                                  std::unique_ptr<WritableFile>& file) {
   {
-    const std::size_t separator = target.find_last_of("\\/");
-    std::string folder = separator == std::string::npos ? "." : target.substr(0, separator);
-    const std::lock_guard lock(sweptMutex_);
-    if (sweptFolders_.insert(folder).second) removeStaleTemporaries(folder);
+    const std::string folder = folderAndName(target).first;
+    const std::lock_guard lock(foldersMutex_);
+    if (!listedFolders_.contains(folder)) {
+      if (const auto names = folderNames(folder)) {
+        removeStaleTemporaries(folder, *names);
+        std::set<std::string>& listed = listedFolders_[folder];
+        for (const std::string& name : *names) listed.insert(foldedName(name));
+      }
+    }
   }
   const TerminationHold hold;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -326,19 +349,36 @@ FileError WindowsFileSystem::checkReplaceable(const std::string& path) {
   return lastError();
 }
 
-namespace {
+bool WindowsFileSystem::mayExist(const std::string& path) {
+  const auto [folder, name] = folderAndName(path);
+  const std::lock_guard lock(foldersMutex_);
+  const auto listed = listedFolders_.find(folder);
+  return listed == listedFolders_.end() || listed->second.contains(foldedName(name));
+}
 
-FileError renameUnderHold(const TerminationHold& hold, std::span<const std::pair<std::string, std::string>> renames,
-                          std::size_t& renamed) {
+void WindowsFileSystem::noteExisting(const std::string& path) {
+  const auto [folder, name] = folderAndName(path);
+  const std::lock_guard lock(foldersMutex_);
+  if (const auto listed = listedFolders_.find(folder); listed != listedFolders_.end()) {
+    listed->second.insert(foldedName(name));
+  }
+}
+
+FileError WindowsFileSystem::renameUnderHold(const TerminationHold& hold,
+                                             std::span<const std::pair<std::string, std::string>> renames,
+                                             std::size_t& renamed) {
   for (renamed = 0; renamed < renames.size(); ++renamed) {
     const auto& [from, to] = renames[renamed];
     const auto wideFrom = widePath(from);
     const auto wideTo = widePath(to);
     if (!wideFrom || !wideTo) return EILSEQ;
+    // A name the listing did not hold is taken only while no file has it: the rename looks it
+    // up once, and replaces nothing.
+    const bool replaces = mayExist(to);
     // Windows refuses to replace a read-only file, which POSIX replaces as any other (its mode
     // passed to the new file beforehand, setModeAndOwner): the old file loses the attribute for
     // the rename, and gets it back when the rename fails.
-    const DWORD oldAttributes = ::GetFileAttributesW(wideTo->c_str());
+    const DWORD oldAttributes = replaces ? ::GetFileAttributesW(wideTo->c_str()) : INVALID_FILE_ATTRIBUTES;
     const bool readOnly = oldAttributes != INVALID_FILE_ATTRIBUTES &&
                           (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY;
     if (readOnly && !::SetFileAttributesW(wideTo->c_str(), oldAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
@@ -346,17 +386,18 @@ FileError renameUnderHold(const TerminationHold& hold, std::span<const std::pair
     }
     // One step that either leaves the old file or puts the new one in its place; WRITE_THROUGH
     // returns once the change is on the disk.
-    if (!::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replaces ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), flags)) {
       const FileError error = lastError();
       if (readOnly) ::SetFileAttributesW(wideTo->c_str(), oldAttributes);
+      if (error == EEXIST) noteExisting(to);
       return error;
     }
+    noteExisting(to);
     forgetTemporaryFile(hold, from);
   }
   return 0;
 }
-
-}  // namespace
 
 FileError WindowsFileSystem::rename(const std::string& from, const std::string& to) {
   std::size_t renamed = 0;

@@ -252,6 +252,39 @@ TEST(WindowsFileSystem, AFileAnotherProgramHoldsOpenCannotBeReplaced) {
   EXPECT_EQ(files.checkReplaceable(path), 0);
 }
 
+// A folder is listed as the first temporary file is created in it. A name the listing did not
+// hold (letters compared without regard to case) may not exist, and a rename to it replaces
+// nothing: a file another program created after the listing stays, and the name may exist from
+// then on, so that a later rename replaces the file.
+TEST(WindowsFileSystem, ARenameToANameTheListingDidNotHoldReplacesNothing) {
+  ScratchFolder scratch;
+  WindowsFileSystem files;
+  const auto writeDirectly = [](const std::string& path, std::string_view content) {
+    const HANDLE created = ::CreateFileW(widePath(path)->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(::WriteFile(created, content.data(), static_cast<DWORD>(content.size()), &written, nullptr));
+    ::CloseHandle(created);
+  };
+  writeDirectly(scratch.path() + "\\1x.dep", "listed");
+  const std::string path = scratch.path() + "\\1y.dep";
+  std::string temporary;
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(files.createTemporaryFile(path, temporary, file), 0);
+  ASSERT_EQ(file->append(std::string_view("new")), 0);
+  ASSERT_EQ(file->close(), 0);
+  EXPECT_TRUE(files.mayExist(scratch.path() + "\\1X.DEP"));
+  EXPECT_FALSE(files.mayExist(path));
+  EXPECT_TRUE(files.mayExist(scratch.path() + "\\elsewhere\\1y.dep"));  // a folder not listed
+  writeDirectly(scratch.path() + "\\1Y.DEP", "late");
+  EXPECT_EQ(files.rename(temporary, path), EEXIST);
+  EXPECT_EQ(readFile(files, path), "late");
+  EXPECT_TRUE(files.mayExist(path));
+  EXPECT_EQ(files.rename(temporary, path), 0);
+  EXPECT_EQ(readFile(files, path), "new");
+}
+
 // Ctrl-C in a console of the child's own (Wine gives it one without a display), so that it
 // reaches the child and not this process. Ctrl-Break and the closing of the console run the
 // same handler; Wine sends neither to a console without a window.

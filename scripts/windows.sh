@@ -72,8 +72,12 @@ file.
 
 Ctrl-C (or Ctrl-Break) stops a run: the nodes already done have their new files, the others
 keep their old ones, no temporary file is left, and the exit status is 130. Closing the
-console window stops a run too; a temporary file it leaves (<file>.qtv-<computer>-<process>-
-<n>.tmp) is removed by the next run that writes into that folder.
+console window, logging off or shutting down stops a run too and removes its temporary files;
+one left behind all the same (<file>.qtv-<computer>-<process>-<n>.tmp) is removed by the next
+run that writes into that folder.
+
+"qtv peaks --follow" watches a run while the solver writes it, redrawing its table in place on
+Windows 10 and later (on older consoles it writes the table once the run is complete).
 
 Pictures ("plot" and "view") are not in this build. They need the Linux build of QTV, or use
 "qtv extract --format csv" and a spreadsheet.

@@ -9,7 +9,7 @@ median of five. The two sides' values are compared bit for bit first.
 
 - Cached: the files in the page cache (read once before).
 - Cold: the files' pages dropped from the cache before each run (posix_fadvise, so no root is
-  needed), against one plain read of both files from a cold cache.
+  needed), and qtv against one plain read of both files from a cold cache, in turn.
 - All nodes: every node x d x x, qtv's memory against the size of its result array.
 
     python_histories.py CASE MODULE_DIR
@@ -115,7 +115,6 @@ def compare(title, cold):
     print(f"  qtv / numpy: x{median['qtv'][0] / median['numpy'][0]:.2f} the taking's time, "
           f"x{median['qtv'][1] / median['numpy'][1]:.2f} the whole process's, "
           f"x{median['qtv'][2] / median['numpy'][2]:.3f} the memory")
-    return median
 
 
 def main():
@@ -130,15 +129,19 @@ def main():
     print(f"{CASE}: {ours.shape[0]} steps x {ours.shape[1]} histories, the same bits on both sides")
 
     compare("cached, 10 nodes x d,v,a x x,y,z:", cold=False)
-    cold = compare("cold cache, 10 nodes x d,v,a x x,y,z:", cold=True)
-    plain = []
+    compare("cold cache, 10 nodes x d,v,a x x,y,z:", cold=True)
+    # The pass against one plain read of both files, taken in turn: a cold read's time here
+    # swings with what the machine's host still holds, so each is set beside its neighbour.
+    pairs = []
     for _ in range(5):
         forget_pages()
         start = time.perf_counter()
         read_plainly()
-        plain.append(time.perf_counter() - start)
-    print(f"  one plain read of both files, cold: {statistics.median(plain):.3f} s; "
-          f"qtv's taking x{cold['qtv'][0] / statistics.median(plain):.2f} of it")
+        plain = time.perf_counter() - start
+        pairs.append((run(QTV, TEN_NODES, cold=True)[0], plain))
+    taking, plain = medians(pairs)
+    print(f"  one plain read of both files, cold, taken in turn with qtv's: {plain:.3f} s against {taking:.3f} s; "
+          f"qtv's taking x{statistics.median(t / p for t, p in pairs):.2f} of it (median of the pairs)")
 
     read_plainly()
     call, _, megabytes, result = medians([run(QTV, ("all", "d", "x")) for _ in range(3)])

@@ -10,10 +10,7 @@
 namespace qtv {
 
 std::string workDirectoryFile(std::string_view workDirectory, std::string_view fileName) {
-  std::string path = systemPath(withoutTrailingBlanks(workDirectory));
-  if (!isBareDrive(path) && (path.empty() || path.back() != kPathSeparator)) path += kPathSeparator;
-  path += fileName;
-  return path;
+  return pathIn(systemPath(withoutTrailingBlanks(workDirectory)), fileName);
 }
 
 bool requiredFilesExist(FileReader& files, std::string_view workDirectory) {

@@ -22,12 +22,12 @@ std::string_view extensionOf(Quantity quantity);
 // 1, 2, 3 = x, y, z), the extension.
 std::string historyFileName(std::string_view nodeText, int direction, Quantity quantity);
 
-// A history file being written. Lines go through a buffer into a temporary file beside the
-// final path (readable by the owner only until it is put in place); putInPlace() moves a
-// node's complete files over the old ones. A file that received no line replaces the old one
-// all the same: it holds this run's lines, none, and never an older run's. Destroyed before it is put in place, it removes
-// its temporary file and leaves the old file untouched. Errors throw FatalError naming the
-// file.
+// A history file being written. Lines go through a buffer into a temporary file in the final
+// path's folder (FileSystem::createTemporaryFile; readable by the owner only until it is put in
+// place); putInPlace() moves a node's complete files over the old ones. A file that received no
+// line replaces the old one all the same: it holds this run's lines, none, and never an older
+// run's. Destroyed before it is put in place, it removes its temporary file and leaves the old
+// file untouched. Errors throw FatalError naming the file.
 class HistoryFile {
  public:
   static constexpr std::size_t kLineLength = kHistoryLineLength;

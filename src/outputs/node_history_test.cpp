@@ -579,9 +579,12 @@ TEST_F(NodeHistoryTest, EachHistoryFileSetsAsideRoomForExactlyItsLines) {
   Lines reserved;
   for (const std::string& entry : faulty.log()) {
     if (!entry.starts_with("reserve ")) continue;
-    const std::string path = entry.substr(8, entry.find(".qtv-") - 8);  // the temporary's target
-    reserved.push_back(path.substr(path.find_last_of(kPathSeparators) + 1) + " " + entry.substr(entry.rfind(' ') + 1));
-    EXPECT_EQ(std::to_string(std::filesystem::file_size(path)), entry.substr(entry.rfind(' ') + 1)) << path;
+    // "reserve <temporary> <bytes>"; the temporary's name starts with its target's.
+    const std::string bytes = entry.substr(entry.rfind(' ') + 1);
+    const std::string_view temporary = fileNameOf(std::string_view(entry).substr(8, entry.rfind(' ') - 8));
+    const std::string name(temporary.substr(0, temporary.find(".qtv-")));
+    reserved.push_back(name + " " + bytes);
+    EXPECT_EQ(std::to_string(std::filesystem::file_size(directory.file(name))), bytes) << name;
   }
   // Steps 1, 3, 5, 7 of 0.1 s: four lines of 32 bytes.
   EXPECT_EQ(reserved, (Lines{"1x.dep 128", "1z.dep 128", "1x.faz 128", "1z.faz 128", "3x.dep 128", "3z.dep 128",

@@ -54,10 +54,11 @@ class FileSystem : public FileReader {
   // lstat: the path itself, a symbolic link not followed.
   virtual FileError status(const std::string& path, FileStatus& status) = 0;
 
-  // Creates a new file beside `target`, the file it is to replace, readable and writable by the
-  // owner only, under a name no other file has that starts with target's; `path` receives it.
-  // The machine's file systems name it so that a later run can tell the temporary a killed
-  // process left (platform/temporary_name.h).
+  // Creates a new file in the folder of `target`, the file it is to replace, or in a folder of
+  // this process's own inside it (Windows), readable and writable by the owner only, under a
+  // name no other file has that starts with target's name; `path` receives it. The machine's
+  // file systems name it so that a later run can tell the temporary a killed process left
+  // (platform/temporary_name.h).
   virtual FileError createTemporaryFile(const std::string& target, std::string& path,
                                         std::unique_ptr<WritableFile>& file) = 0;
   // The permission bits a file created by an ordinary open gets: 0666 less the process's

@@ -45,4 +45,22 @@ inline std::string folderOf(std::string_view path) {
   return std::string(path.substr(0, root ? separator + 1 : separator));
 }
 
+// The name a path ends in: what follows its folder ("12x.dep" of "C:12x.dep" too).
+inline std::string_view fileNameOf(std::string_view path) {
+  const std::size_t separator = path.find_last_of(kPathSeparators);
+  if (separator == std::string_view::npos) return isBareDrive(path.substr(0, 2)) ? path.substr(2) : path;
+  return path.substr(separator + 1);
+}
+
+// The path of `name` in `folder`: joined by a separator unless the folder ends in one or is a
+// bare drive ("C:" + "12x.dep" is "C:12x.dep").
+inline std::string pathIn(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!isBareDrive(path) && (path.empty() || kPathSeparators.find(path.back()) == std::string_view::npos)) {
+    path += kPathSeparator;
+  }
+  path += name;
+  return path;
+}
+
 }  // namespace qtv

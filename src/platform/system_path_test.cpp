@@ -37,5 +37,31 @@ TEST(FolderOf, KeepsTheRootsSeparatorAndGivesADotForABareName) {
   for (const auto& c : cases) EXPECT_EQ(folderOf(c.path), c.folder) << c.path;
 }
 
+// A path split into its folder and name, and joined again from them.
+TEST(PathIn, JoinsWhatFolderOfAndFileNameOfSplit) {
+  const struct {
+    std::string_view path, folder, name;
+  } cases[] = {
+      {"12x.dep", ".", "12x.dep"},
+#ifdef _WIN32
+      {"C:\\runs\\case1\\12x.dep", "C:\\runs\\case1", "12x.dep"},
+      {"C:\\12x.dep", "C:\\", "12x.dep"},
+      {"C:12x.dep", "C:", "12x.dep"},
+      {"\\\\server\\share\\run1\\12x.dep", "\\\\server\\share\\run1", "12x.dep"},
+      {"\\\\?\\C:\\runs\\12x.dep", "\\\\?\\C:\\runs", "12x.dep"},
+#else
+      {"/runs/case1/12x.dep", "/runs/case1", "12x.dep"},
+      {"/12x.dep", "/", "12x.dep"},
+      {"runs\\12x.dep", ".", "runs\\12x.dep"},
+#endif
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(folderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(fileNameOf(c.path), c.name) << c.path;
+    const std::string joined = pathIn(c.folder, c.name);
+    EXPECT_EQ(joined, c.folder == "." ? std::string(".") + kPathSeparator + std::string(c.name) : std::string(c.path));
+  }
+}
+
 }  // namespace
 }  // namespace qtv

@@ -1,7 +1,8 @@
 // Interrupts a program as a person at the console does. It gives itself a console of its own,
 // starts the program in it (standard error into a file), waits until a file matching PATTERN
-// appears and is gone again (a temporary renamed into place), then sends Ctrl-C or Ctrl-Break
-// to the console and prints the program's exit status.
+// (FOLDER\NAME, NAME with wildcards, found in FOLDER or in a folder inside it) appears and is
+// gone again (a temporary renamed into place), then sends Ctrl-C or Ctrl-Break to the console
+// and prints the program's exit status.
 // Usage: console_interrupt c|break PATTERN ERRORS_FILE PROGRAM [ARGUMENTS...]
 // Exit status 1 when the program could not be started or the file never came and went, 77 when
 // the system refuses to send the event (Wine's console sends Ctrl-C only).
@@ -16,12 +17,32 @@ namespace {
 
 using namespace qtv::console_driver;
 
-bool matchExists(const std::wstring& pattern) {
+bool nameExists(const std::wstring& pattern) {
   WIN32_FIND_DATAW found{};
   const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   ::FindClose(search);
   return true;
+}
+
+// Whether NAME of FOLDER\NAME matches in FOLDER or in one of its folders.
+bool matchExists(const std::wstring& pattern) {
+  if (nameExists(pattern)) return true;
+  const std::size_t separator = pattern.find_last_of(L'\\');
+  const std::wstring folder = separator == std::wstring::npos ? L"." : pattern.substr(0, separator);
+  const std::wstring name = pattern.substr(separator + 1);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool matched = false;
+  do {
+    const std::wstring entry = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && entry != L"." && entry != L"..") {
+      matched = nameExists(folder + L"\\" + entry + L"\\" + name);
+    }
+  } while (!matched && ::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return matched;
 }
 
 // Polls every 10 ms for up to a minute until the match's presence is `wanted`.

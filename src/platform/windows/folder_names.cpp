@@ -2,12 +2,13 @@
 
 #include <windows.h>
 
+#include "platform/system_path.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
 
 std::optional<std::vector<std::string>> folderNames(const std::string& folder) {
-  const auto pattern = widePath(folder + "\\*");
+  const auto pattern = widePath(pathIn(folder, "*"));
   if (!pattern) return std::nullopt;
   WIN32_FIND_DATAW found{};
   // The basic form leaves out the short 8.3 names, which cost a look-up apiece; the large fetch

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "platform/system_path.h"
 #include "platform/windows/delete_file.h"
+#include "platform/windows/folder_names.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -19,6 +21,24 @@ bool processIsGone(std::uint64_t processId) {
   const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
   ::CloseHandle(process);
   return ended;
+}
+
+// Removes a temporary file, or a folder of them with the files it holds.
+void removeTemporary(const std::string& path) {
+  const auto wide = widePath(path);
+  if (!wide) return;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    deleteFile(*wide);
+    return;
+  }
+  if (const auto names = folderNames(path)) {
+    for (const std::string& name : *names) {
+      if (const auto file = widePath(pathIn(path, name))) deleteFile(*file);
+    }
+  }
+  ::RemoveDirectoryW(wide->c_str());
 }
 
 }  // namespace
@@ -38,7 +58,7 @@ void removeStaleTemporaries(const std::string& folder, const std::vector<std::st
     const auto owner = temporaryOwner(name);
     if (owner && owner->host == thisProcessOwner().host && owner->processId != thisProcessOwner().processId &&
         processIsGone(owner->processId)) {
-      if (const auto path = widePath(folder + "\\" + name)) deleteFile(*path);
+      removeTemporary(pathIn(folder, name));
     }
   }
 }

@@ -14,7 +14,8 @@ namespace qtv {
 const TemporaryOwner& thisProcessOwner();
 
 // Removes from `folder`, whose entries are `names` (folder_names.h), every temporary of ours
-// whose process on this host is gone. Files it cannot remove are left as they are.
+// whose process on this host is gone: a file, or a folder of them with its files. What it
+// cannot remove is left as it is.
 void removeStaleTemporaries(const std::string& folder, const std::vector<std::string>& names);
 
 }  // namespace qtv

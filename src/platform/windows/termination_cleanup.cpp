@@ -8,6 +8,7 @@
 
 #include "platform/windows/delete_file.h"
 #include "platform/windows/session_end_window.h"
+#include "platform/windows/temporary_cleanup.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -22,9 +23,19 @@ std::recursive_mutex& registryLock() {
   static auto* lock = new std::recursive_mutex;
   return *lock;
 }
-std::map<std::string, std::wstring>& registry() {
-  static auto* files = new std::map<std::string, std::wstring>;
+// A registered temporary file: its path as Windows takes it, and the handle it is being written
+// through (none once closed).
+struct Temporary {
+  std::wstring path;
+  HANDLE writing = nullptr;
+};
+std::map<std::string, Temporary>& registry() {
+  static auto* files = new std::map<std::string, Temporary>;
   return *files;
+}
+std::map<std::string, std::wstring>& folderRegistry() {
+  static auto* folders = new std::map<std::string, std::wstring>;
+  return *folders;
 }
 
 // The interruption note: nodes of the run and nodes in place, under the registry's lock.
@@ -55,7 +66,12 @@ void writeInterruptionNote() {
 BOOL WINAPI removeTemporariesAndEnd(DWORD) {
   // The lock is kept: nothing may change the files any more while the process ends.
   registryLock().lock();
-  for (const auto& [path, wide] : registry()) deleteFile(wide);
+  // A writer thread whose handle is closed here fails its next write and waits for the lock.
+  for (const auto& [path, file] : registry()) {
+    deleteFile(file.path);
+    if (file.writing != nullptr) ::CloseHandle(file.writing);
+  }
+  for (const auto& [path, wide] : folderRegistry()) ::RemoveDirectoryW(wide.c_str());
   if (noteArmed) writeInterruptionNote();
   // Ends at once, as a signal's default action does: an orderly exit would run the program's
   // destructors beside threads still writing or waiting for the lock, and the system's own
@@ -80,10 +96,26 @@ TerminationHold::~TerminationHold() { registryLock().unlock(); }
 
 void registerTemporaryFile(const TerminationHold&, const std::string& path) {
   install();
-  if (const auto wide = widePath(path)) registry()[path] = *wide;
+  if (const auto wide = widePath(path)) registry()[path] = Temporary{*wide};
 }
 
 void forgetTemporaryFile(const TerminationHold&, const std::string& path) { registry().erase(path); }
+
+void registerWritingHandle(const TerminationHold&, const std::string& path, HANDLE handle) {
+  if (const auto file = registry().find(path); file != registry().end()) file->second.writing = handle;
+}
+
+bool closeWritingHandle(const TerminationHold&, const std::string& path, HANDLE handle) {
+  if (const auto file = registry().find(path); file != registry().end()) file->second.writing = nullptr;
+  return ::CloseHandle(handle) != 0;
+}
+
+void registerTemporaryFolder(const TerminationHold&, const std::string& path) {
+  install();
+  if (const auto wide = widePath(path)) folderRegistry()[path] = *wide;
+}
+
+void forgetTemporaryFolder(const TerminationHold&, const std::string& path) { folderRegistry().erase(path); }
 
 void armInterruptionNote(std::size_t nodes) {
   const TerminationHold hold;

@@ -9,8 +9,10 @@
 
 #include "platform/windows/delete_file.h"
 #include "platform/windows/folder_names.h"
-#include "platform/windows/stale_temporaries.h"
+#include "platform/system_path.h"
 #include "platform/termination_cleanup.h"
+#include "platform/windows/stale_temporaries.h"
+#include "platform/windows/temporary_cleanup.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -144,15 +146,18 @@ class WindowsReadableFile final : public ReadableFile {
   std::uint64_t size_;
 };
 
+// A temporary file being written. Its handle is closed under a hold, so that an interruption
+// never closes it as well (temporary_cleanup.h).
 class WindowsWritableFile final : public WritableFile {
  public:
-  explicit WindowsWritableFile(HANDLE handle) : handle_(handle) {}
+  WindowsWritableFile(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  ~WindowsWritableFile() override { release(); }
   FileError append(std::span<const char> data) override {
-    if (!handle_.valid()) return EBADF;
+    if (handle_ == INVALID_HANDLE_VALUE) return EBADF;
     while (!data.empty()) {
       constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
       DWORD written = 0;
-      if (!::WriteFile(handle_.get(), data.data(), static_cast<DWORD>(std::min(data.size(), kMostPerCall)), &written,
+      if (!::WriteFile(handle_, data.data(), static_cast<DWORD>(std::min(data.size(), kMostPerCall)), &written,
                        nullptr)) {
         return lastError();
       }
@@ -168,37 +173,37 @@ class WindowsWritableFile final : public WritableFile {
   // Windows writes a file's cached pages out on its own; there is no call to hurry them.
   void startWritingOut() override {}
   FileError sync() override {
-    if (!handle_.valid()) return EBADF;
-    if (!::FlushFileBuffers(handle_.get())) return lastError();
+    if (handle_ == INVALID_HANDLE_VALUE) return EBADF;
+    if (!::FlushFileBuffers(handle_)) return lastError();
     synced_ = true;
     return 0;
   }
   // Windows lets only administrators flush a whole volume (syncFileSystem), so a file not yet
   // synced is flushed as it closes: it is durable before it is renamed over a history file.
   FileError close() override {
-    if (!handle_.valid()) return 0;
+    if (handle_ == INVALID_HANDLE_VALUE) return 0;
     const FileError error = synced_ ? 0 : sync();
-    const HANDLE handle = handle_.release();
-    if (!::CloseHandle(handle) && error == 0) return lastError();
+    if (!release() && error == 0) return lastError();
     return error;
   }
 
  private:
-  Handle handle_;
+  bool release() {
+    if (handle_ == INVALID_HANDLE_VALUE) return true;
+    const TerminationHold hold;
+    return closeWritingHandle(hold, path_, std::exchange(handle_, INVALID_HANDLE_VALUE));
+  }
+
+  HANDLE handle_;
+  std::string path_;
   bool synced_ = true;  // nothing written since the last flush
 };
-
-// A path's folder ("." for a bare name) and its name.
-std::pair<std::string, std::string> folderAndName(const std::string& path) {
-  const std::size_t separator = path.find_last_of("\\/");
-  if (separator == std::string::npos) return {".", path};
-  return {path.substr(0, separator), path.substr(separator + 1)};
-}
 
 // A name as the listings keep it: ASCII letters in lower case. A name that Windows takes for
 // another only through letters beyond ASCII is missed here, and found by the rename, which
 // then replaces nothing.
-std::string foldedName(std::string name) {
+std::string foldedName(std::string_view text) {
+  std::string name(text);
   for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -301,37 +306,78 @@ FileError WindowsFileSystem::openForReading(const std::string& path, std::unique
 
 FileError WindowsFileSystem::createTemporaryFile(const std::string& target, std::string& path,
                                                  std::unique_ptr<WritableFile>& file) {
-  {
-    const std::string folder = folderAndName(target).first;
-    const std::lock_guard lock(foldersMutex_);
-    if (!listedFolders_.contains(folder)) {
-      if (const auto names = folderNames(folder)) {
-        removeStaleTemporaries(folder, *names);
-        std::set<std::string>& listed = listedFolders_[folder];
-        for (const std::string& name : *names) listed.insert(foldedName(name));
-      }
-    }
-  }
   const TerminationHold hold;
+  std::string temporaries;
+  if (const FileError error = takeTemporaryFolder(hold, folderOf(target), temporaries)) return error;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = target + temporarySuffix();
+    std::string name = pathIn(temporaries, std::string(fileNameOf(target)) + temporarySuffix());
     const auto wide = widePath(name);
-    if (!wide) return EILSEQ;
+    if (!wide) {
+      releaseTemporaryFolder(hold, temporaries);
+      return EILSEQ;
+    }
     // CREATE_NEW fails when the name is taken; readers may look at the file, nobody may write it.
     // Its deletion is shared, so that Ctrl-C or the closing of the console removes it while it
-    // is still being written (the name goes at once, the file when the process ends).
-    Handle created(::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!created.valid()) {
+    // is still being written.
+    const HANDLE created = ::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) {
       if (::GetLastError() == ERROR_FILE_EXISTS) continue;
-      return lastError();
+      const FileError error = lastError();
+      releaseTemporaryFolder(hold, temporaries);
+      return error;
     }
     registerTemporaryFile(hold, name);
+    registerWritingHandle(hold, name, created);
+    file = std::make_unique<WindowsWritableFile>(created, name);
     path = std::move(name);
-    file = std::make_unique<WindowsWritableFile>(created.release());
     return 0;
   }
+  releaseTemporaryFolder(hold, temporaries);
   return EEXIST;
+}
+
+FileError WindowsFileSystem::takeTemporaryFolder(const TerminationHold& hold, const std::string& folder,
+                                                 std::string& temporaries) {
+  const std::lock_guard lock(foldersMutex_);
+  const auto [entry, first] = folders_.try_emplace(folder);
+  OutputFolder& output = entry->second;
+  if (first) {
+    if (const auto names = folderNames(folder)) {
+      removeStaleTemporaries(folder, *names);
+      output.names.emplace();
+      for (const std::string& name : *names) output.names->insert(foldedName(name));
+    }
+  }
+  if (output.temporaries.empty()) {
+    for (int attempt = 0;; ++attempt) {
+      std::string name = pathIn(folder, "temporaries" + temporarySuffix());
+      const auto wide = widePath(name);
+      if (!wide) return EILSEQ;
+      if (::CreateDirectoryW(wide->c_str(), nullptr)) {
+        registerTemporaryFolder(hold, name);
+        output.temporaries = std::move(name);
+        break;
+      }
+      if (::GetLastError() != ERROR_ALREADY_EXISTS || attempt == 99) return lastError();
+    }
+  }
+  ++output.temporaryFiles;
+  temporaries = output.temporaries;
+  return 0;
+}
+
+void WindowsFileSystem::releaseTemporaryFolder(const TerminationHold& hold, const std::string& temporaries) {
+  const std::lock_guard lock(foldersMutex_);
+  const auto entry = folders_.find(folderOf(temporaries));
+  if (entry == folders_.end() || entry->second.temporaries != temporaries) return;
+  OutputFolder& output = entry->second;
+  if (--output.temporaryFiles > 0) return;
+  // A folder that cannot go now (another program looking into it) serves the next temporaries.
+  const auto wide = widePath(temporaries);
+  if (!wide || !::RemoveDirectoryW(wide->c_str())) return;
+  forgetTemporaryFolder(hold, temporaries);
+  output.temporaries.clear();
 }
 
 // Windows has no permission bits: a new file is writable.
@@ -350,17 +396,15 @@ FileError WindowsFileSystem::checkReplaceable(const std::string& path) {
 }
 
 bool WindowsFileSystem::mayExist(const std::string& path) {
-  const auto [folder, name] = folderAndName(path);
   const std::lock_guard lock(foldersMutex_);
-  const auto listed = listedFolders_.find(folder);
-  return listed == listedFolders_.end() || listed->second.contains(foldedName(name));
+  const auto output = folders_.find(folderOf(path));
+  return output == folders_.end() || !output->second.names || output->second.names->contains(foldedName(fileNameOf(path)));
 }
 
 void WindowsFileSystem::noteExisting(const std::string& path) {
-  const auto [folder, name] = folderAndName(path);
   const std::lock_guard lock(foldersMutex_);
-  if (const auto listed = listedFolders_.find(folder); listed != listedFolders_.end()) {
-    listed->second.insert(foldedName(name));
+  if (const auto output = folders_.find(folderOf(path)); output != folders_.end() && output->second.names) {
+    output->second.names->insert(foldedName(fileNameOf(path)));
   }
 }
 
@@ -395,6 +439,7 @@ FileError WindowsFileSystem::renameUnderHold(const TerminationHold& hold,
     }
     noteExisting(to);
     forgetTemporaryFile(hold, from);
+    releaseTemporaryFolder(hold, folderOf(from));
   }
   return 0;
 }
@@ -421,6 +466,7 @@ FileError WindowsFileSystem::remove(const std::string& path) {
   const TerminationHold hold;
   if (!deleteFile(*wide)) return lastError();
   forgetTemporaryFile(hold, path);
+  releaseTemporaryFolder(hold, folderOf(path));
   return 0;
 }
 

@@ -6,9 +6,14 @@
 // Windows compares names without regard to case, and Wine does so by comparing a name with each
 // in the folder: every look-up of a name no file has costs as much as a listing. So a folder is
 // listed once, as the first temporary file is created in it, and the renames into names not
-// listed neither look up nor replace an old file (mayExist).
+// listed neither look up nor replace an old file (mayExist). And the temporary files are made
+// in a folder of this process's own inside it ("temporaries.qtv-<host>-<id>-<unique>.tmp"),
+// removed once the last of them is renamed or removed: a look-up of a new name then passes over
+// the finished files only, not over thousands of files still being written as well.
+#include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -43,11 +48,25 @@ class WindowsFileSystem final : public FileSystem {
                             std::size_t& renamed);
   // Records that a file has the name `path` now.
   void noteExisting(const std::string& path);
+  // The folder of this process's temporaries in `folder`, made if there is none, counting one
+  // more temporary in it; the folder is listed first if it was not, and its stale temporaries
+  // removed.
+  FileError takeTemporaryFolder(const TerminationHold& hold, const std::string& folder, std::string& temporaries);
+  // Counts one temporary less in the folder of temporaries `temporaries` (any other folder is
+  // passed over), and removes it when it holds none.
+  void releaseTemporaryFolder(const TerminationHold& hold, const std::string& temporaries);
 
-  // The folders listed, each with the names its files had then and have got since, in
-  // lower case; their stale temporaries were removed as they were listed.
+  // A folder this file system writes files in: the names its files had when it was listed, in
+  // lower case, and those they got from this file system since (none where it could not be
+  // listed); and the folder of this process's temporaries in it while it holds any.
+  struct OutputFolder {
+    std::optional<std::set<std::string>> names;
+    std::string temporaries;
+    std::size_t temporaryFiles = 0;
+  };
+  // Taken after a TerminationHold wherever both are.
   std::mutex foldersMutex_;
-  std::map<std::string, std::set<std::string>> listedFolders_;
+  std::map<std::string, OutputFolder> folders_;
 };
 
 }  // namespace qtv

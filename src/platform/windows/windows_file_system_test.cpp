@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/system_path.h"
+#include "platform/temporary_name.h"
+#include "platform/windows/stale_temporaries.h"
 #include "platform/windows/wide_text.h"
 
 namespace qtv {
@@ -69,6 +73,16 @@ std::string readFile(WindowsFileSystem& files, const std::string& path) {
   std::string content;
   EXPECT_EQ(files.readSmallFile(path, 1 << 20, content), 0) << path;
   return content;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(*widePath(folder))) {
+    names.push_back(utf8Text(entry.path().filename().wstring()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST(WideText, RoundTripsRomanianLettersAndRefusesBrokenUtf8) {
@@ -283,6 +297,80 @@ TEST(WindowsFileSystem, ARenameToANameTheListingDidNotHoldReplacesNothing) {
   EXPECT_TRUE(files.mayExist(path));
   EXPECT_EQ(files.rename(temporary, path), 0);
   EXPECT_EQ(readFile(files, path), "new");
+}
+
+// A look-up of a new name passes over the finished files alone: the temporaries are made in one
+// folder of this process's own, which goes once the last of them is renamed or removed.
+TEST(WindowsFileSystem, TemporariesLiveInAFolderOfTheirOwnUntilTheLastGoes) {
+  ScratchFolder scratch;
+  WindowsFileSystem files;
+  std::string first, second;
+  std::unique_ptr<WritableFile> firstFile, secondFile;
+  ASSERT_EQ(files.createTemporaryFile(scratch.path() + "\\1x.dep", first, firstFile), 0);
+  ASSERT_EQ(files.createTemporaryFile(scratch.path() + "\\1y.dep", second, secondFile), 0);
+  const std::string temporaries = folderOf(first);
+  EXPECT_EQ(folderOf(second), temporaries);
+  EXPECT_EQ(folderOf(temporaries), scratch.path());
+  EXPECT_TRUE(fileNameOf(first).starts_with("1x.dep.qtv-"));
+  const auto owner = temporaryOwner(fileNameOf(temporaries));
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->processId, ::GetCurrentProcessId());
+  EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{std::string(fileNameOf(temporaries))});
+
+  ASSERT_EQ(firstFile->append(std::string_view("x")), 0);
+  ASSERT_EQ(firstFile->close(), 0);
+  ASSERT_EQ(files.rename(first, scratch.path() + "\\1x.dep"), 0);
+  EXPECT_TRUE(files.isDirectory(temporaries));
+  secondFile.reset();
+  ASSERT_EQ(files.remove(second), 0);
+  EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"1x.dep"});
+
+  // The next temporary gets a folder again.
+  ASSERT_EQ(files.createTemporaryFile(scratch.path() + "\\1z.dep", first, firstFile), 0);
+  EXPECT_TRUE(files.isDirectory(folderOf(first)));
+  firstFile.reset();
+  ASSERT_EQ(files.remove(first), 0);
+  EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"1x.dep"});
+}
+
+// What a process ended outright left, a folder of temporaries and a temporary beside the history
+// files (as older runs made them), goes as a run first writes into the folder; what is not ours,
+// or a live process's, stays.
+TEST(WindowsFileSystem, ARunRemovesTheTemporariesOfAProcessThatIsGone) {
+  ScratchFolder scratch;
+  // A process id that no process has now: one that ran and ended.
+  wchar_t commandLine[] = L"cmd.exe /c exit";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION ended{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &ended));
+  ::WaitForSingleObject(ended.hProcess, INFINITE);
+  ::CloseHandle(ended.hThread);
+  ::CloseHandle(ended.hProcess);
+  const std::string host = thisProcessOwner().host;
+  const std::string dead = temporaryInfix({host, ended.dwProcessId});
+  const std::string live = temporaryInfix({host, ::GetCurrentProcessId()});
+  const auto make = [](const std::string& path) {
+    const HANDLE created = ::CreateFileW(widePath(path)->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_READONLY, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE) << path;
+    ::CloseHandle(created);
+  };
+  const std::string deadFolder = scratch.path() + "\\temporaries" + dead + "a.tmp";
+  ASSERT_TRUE(::CreateDirectoryW(widePath(deadFolder)->c_str(), nullptr));
+  make(deadFolder + "\\1x.dep" + dead + "b.tmp");
+  make(scratch.path() + "\\1y.dep" + dead + "c.tmp");
+  make(scratch.path() + "\\1z.dep" + live + "d.tmp");
+  make(scratch.path() + "\\notes.tmp");
+
+  WindowsFileSystem files;
+  std::string temporary;
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(files.createTemporaryFile(scratch.path() + "\\2x.dep", temporary, file), 0);
+  file.reset();
+  ASSERT_EQ(files.remove(temporary), 0);
+  EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"1z.dep" + live + "d.tmp", "notes.tmp"}));
 }
 
 // Ctrl-C in a console of the child's own (Wine gives it one without a display), so that it

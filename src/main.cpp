@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
                        changeNotifierOf,
                        secondsSinceStart,
                        qtv::armInterruptionNote};
+  qtv::handleInterruptionsFromNowOn();
   return qtv::exitStatus(
       [&] {
         for (const qtv::Subcommand& subcommand : subcommands) {

@@ -27,6 +27,12 @@ class TerminationHold {
   TerminationHold& operator=(const TerminationHold&) = delete;
 };
 
+// Makes an interruption end the process as above from now on, before any temporary file is
+// registered too: a command then ends with the same status on Windows whatever it was doing
+// (Ctrl-C during a follow included), where the system's own handler gives a status of its
+// choosing (Wine's 0). On POSIX the signals' default actions do so already: nothing changes.
+void handleInterruptionsFromNowOn();
+
 // Adds a temporary file (an existing one: the handler removes it).
 void registerTemporaryFile(const TerminationHold&, const std::string& path);
 // Removes it from the registry (after it was renamed or removed); unknown paths are ignored.

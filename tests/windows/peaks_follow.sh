@@ -5,7 +5,8 @@
 #    completed files;
 #  - on a console: status 0, the table drawn with its status line (written only where it is
 #    drawn in place), the last drawing the complete table, and the console's output mode as it
-#    was before; the mode restored after a stall (status 1) and after Ctrl-C during the run too.
+#    was before; the mode restored after a stall (status 1) and after Ctrl-C during the run too
+#    (status 130).
 #    (Wine's console window takes the virtual terminal mode but shows the sequences as text, so
 #    its drawings stand one under the other; a Windows 10 console draws them over each other.)
 # Needs a display (with_display.sh): Wine's console works only with one.
@@ -77,8 +78,9 @@ for end in stall ctrl-c; do
   else
     wine "$screen" --interrupt-on " of 301, " screen-errors.txt "$exe" peaks --follow $end "${choices[@]}" \
       > screen.txt &
-    # The system ends a process that leaves Ctrl-C to it: Windows with 0xC000013A, Wine with 0.
-    expected="($((0xC000013A))|0)"
+    # 130, as on Linux; the system would end a process that left Ctrl-C to it with a status of
+    # its own (Windows 0xC000013A, Wine 0).
+    expected=130
     solver=(--pause-at 30:6)
   fi
   follow=$!

@@ -133,6 +133,9 @@ TerminationHold::~TerminationHold() {
   ::pthread_sigmask(SIG_SETMASK, &restore, nullptr);
 }
 
+// The handlers wait for the first registered file (see install()).
+void handleInterruptionsFromNowOn() {}
+
 void registerTemporaryFile(const TerminationHold&, const std::string& path) {
   if (!installed) install();
   auto* entry = new Entry{head, nullptr, path};

@@ -94,6 +94,11 @@ TerminationHold::TerminationHold() { registryLock().lock(); }
 
 TerminationHold::~TerminationHold() { registryLock().unlock(); }
 
+void handleInterruptionsFromNowOn() {
+  const TerminationHold hold;
+  install();
+}
+
 void registerTemporaryFile(const TerminationHold&, const std::string& path) {
   install();
   if (const auto wide = widePath(path)) registry()[path] = Temporary{*wide};

@@ -210,6 +210,11 @@ std::string foldedName(std::string_view text) {
   return name;
 }
 
+// A folder of temporaries takes this many, and the next ones go into a new folder: the look-up
+// of a new temporary's name passes over a few hundred names at most however many files a run
+// writes.
+constexpr std::size_t kMostTemporariesPerFolder = 256;
+
 // The next suffix of a temporary name; the process id keeps two runs in one folder apart.
 std::string temporarySuffix() {
   static std::atomic<std::uint32_t> counter{0};
@@ -349,35 +354,39 @@ FileError WindowsFileSystem::takeTemporaryFolder(const TerminationHold& hold, co
       for (const std::string& name : *names) output.names->insert(foldedName(name));
     }
   }
-  if (output.temporaries.empty()) {
+  if (output.temporaries.empty() || output.taken == kMostTemporariesPerFolder) {
     for (int attempt = 0;; ++attempt) {
       std::string name = pathIn(folder, "temporaries" + temporarySuffix());
       const auto wide = widePath(name);
       if (!wide) return EILSEQ;
       if (::CreateDirectoryW(wide->c_str(), nullptr)) {
         registerTemporaryFolder(hold, name);
+        temporaryFolders_[name] = 0;
         output.temporaries = std::move(name);
+        output.taken = 0;
         break;
       }
       if (::GetLastError() != ERROR_ALREADY_EXISTS || attempt == 99) return lastError();
     }
   }
-  ++output.temporaryFiles;
+  ++output.taken;
+  ++temporaryFolders_[output.temporaries];
   temporaries = output.temporaries;
   return 0;
 }
 
 void WindowsFileSystem::releaseTemporaryFolder(const TerminationHold& hold, const std::string& temporaries) {
   const std::lock_guard lock(foldersMutex_);
-  const auto entry = folders_.find(folderOf(temporaries));
-  if (entry == folders_.end() || entry->second.temporaries != temporaries) return;
-  OutputFolder& output = entry->second;
-  if (--output.temporaryFiles > 0) return;
-  // A folder that cannot go now (another program looking into it) serves the next temporaries.
+  const auto held = temporaryFolders_.find(temporaries);
+  if (held == temporaryFolders_.end() || --held->second > 0) return;
+  // A folder that cannot go now (another program looking into it) stays, for a later run.
   const auto wide = widePath(temporaries);
   if (!wide || !::RemoveDirectoryW(wide->c_str())) return;
   forgetTemporaryFolder(hold, temporaries);
-  output.temporaries.clear();
+  temporaryFolders_.erase(held);
+  if (OutputFolder& output = folders_[folderOf(temporaries)]; output.temporaries == temporaries) {
+    output.temporaries.clear();
+  }
 }
 
 // Windows has no permission bits: a new file is writable.

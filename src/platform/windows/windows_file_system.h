@@ -7,9 +7,10 @@
 // in the folder: every look-up of a name no file has costs as much as a listing. So a folder is
 // listed once, as the first temporary file is created in it, and the renames into names not
 // listed neither look up nor replace an old file (mayExist). And the temporary files are made
-// in a folder of this process's own inside it ("temporaries.qtv-<host>-<id>-<unique>.tmp"),
-// removed once the last of them is renamed or removed: a look-up of a new name then passes over
-// the finished files only, not over thousands of files still being written as well.
+// in folders of this process's own inside it ("temporaries.qtv-<host>-<id>-<unique>.tmp", a few
+// hundred files each), each removed once the last of its files is renamed or removed: a look-up
+// of a new name then passes over the finished files only, not over thousands of files still
+// being written as well, and that of a temporary over a few hundred names.
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -48,9 +49,9 @@ class WindowsFileSystem final : public FileSystem {
                             std::size_t& renamed);
   // Records that a file has the name `path` now.
   void noteExisting(const std::string& path);
-  // The folder of this process's temporaries in `folder`, made if there is none, counting one
-  // more temporary in it; the folder is listed first if it was not, and its stale temporaries
-  // removed.
+  // A folder of this process's temporaries in `folder` that takes one more, made when there is
+  // none or the last is full, counting the temporary in it; `folder` is listed first if it was
+  // not, and its stale temporaries removed.
   FileError takeTemporaryFolder(const TerminationHold& hold, const std::string& folder, std::string& temporaries);
   // Counts one temporary less in the folder of temporaries `temporaries` (any other folder is
   // passed over), and removes it when it holds none.
@@ -58,15 +59,17 @@ class WindowsFileSystem final : public FileSystem {
 
   // A folder this file system writes files in: the names its files had when it was listed, in
   // lower case, and those they got from this file system since (none where it could not be
-  // listed); and the folder of this process's temporaries in it while it holds any.
+  // listed); and the folder of temporaries that takes the next ones, with how many it took.
   struct OutputFolder {
     std::optional<std::set<std::string>> names;
     std::string temporaries;
-    std::size_t temporaryFiles = 0;
+    std::size_t taken = 0;
   };
   // Taken after a TerminationHold wherever both are.
   std::mutex foldersMutex_;
   std::map<std::string, OutputFolder> folders_;
+  // Each folder of temporaries with the number of temporaries it holds.
+  std::map<std::string, std::size_t> temporaryFolders_;
 };
 
 }  // namespace qtv

@@ -299,37 +299,50 @@ TEST(WindowsFileSystem, ARenameToANameTheListingDidNotHoldReplacesNothing) {
   EXPECT_EQ(readFile(files, path), "new");
 }
 
-// A look-up of a new name passes over the finished files alone: the temporaries are made in one
-// folder of this process's own, which goes once the last of them is renamed or removed.
-TEST(WindowsFileSystem, TemporariesLiveInAFolderOfTheirOwnUntilTheLastGoes) {
+// A look-up of a new name passes over the finished files alone: the temporaries are made in
+// folders of this process's own, 256 to a folder, each gone once the last of its files is
+// renamed or removed.
+TEST(WindowsFileSystem, TemporariesLiveInFoldersOfTheirOwnUntilTheLastGoes) {
   ScratchFolder scratch;
   WindowsFileSystem files;
-  std::string first, second;
-  std::unique_ptr<WritableFile> firstFile, secondFile;
-  ASSERT_EQ(files.createTemporaryFile(scratch.path() + "\\1x.dep", first, firstFile), 0);
-  ASSERT_EQ(files.createTemporaryFile(scratch.path() + "\\1y.dep", second, secondFile), 0);
-  const std::string temporaries = folderOf(first);
-  EXPECT_EQ(folderOf(second), temporaries);
-  EXPECT_EQ(folderOf(temporaries), scratch.path());
-  EXPECT_TRUE(fileNameOf(first).starts_with("1x.dep.qtv-"));
-  const auto owner = temporaryOwner(fileNameOf(temporaries));
+  std::vector<std::string> temporaries(257);
+  std::vector<std::unique_ptr<WritableFile>> written(temporaries.size());
+  for (std::size_t i = 0; i < temporaries.size(); ++i) {
+    ASSERT_EQ(files.createTemporaryFile(pathIn(scratch.path(), std::to_string(i + 1) + "x.dep"), temporaries[i],
+                                        written[i]),
+              0);
+  }
+  const std::string first = folderOf(temporaries.front());
+  const std::string second = folderOf(temporaries.back());
+  EXPECT_EQ(folderOf(temporaries[255]), first);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(folderOf(first), scratch.path());
+  EXPECT_TRUE(fileNameOf(temporaries.front()).starts_with("1x.dep.qtv-"));
+  const auto owner = temporaryOwner(fileNameOf(first));
   ASSERT_TRUE(owner);
   EXPECT_EQ(owner->processId, ::GetCurrentProcessId());
-  EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{std::string(fileNameOf(temporaries))});
+  std::vector<std::string> expected{std::string(fileNameOf(first)), std::string(fileNameOf(second))};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(scratch.path()), expected);
 
-  ASSERT_EQ(firstFile->append(std::string_view("x")), 0);
-  ASSERT_EQ(firstFile->close(), 0);
-  ASSERT_EQ(files.rename(first, scratch.path() + "\\1x.dep"), 0);
-  EXPECT_TRUE(files.isDirectory(temporaries));
-  secondFile.reset();
-  ASSERT_EQ(files.remove(second), 0);
+  ASSERT_EQ(written.front()->append(std::string_view("x")), 0);
+  ASSERT_EQ(written.front()->close(), 0);
+  ASSERT_EQ(files.rename(temporaries.front(), scratch.path() + "\\1x.dep"), 0);
+  for (std::size_t i = 1; i < 256; ++i) {
+    written[i].reset();
+    ASSERT_EQ(files.remove(temporaries[i]), 0);
+  }
+  EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"1x.dep", std::string(fileNameOf(second))}));
+  written.back().reset();
+  ASSERT_EQ(files.remove(temporaries.back()), 0);
   EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"1x.dep"});
 
   // The next temporary gets a folder again.
-  ASSERT_EQ(files.createTemporaryFile(scratch.path() + "\\1z.dep", first, firstFile), 0);
-  EXPECT_TRUE(files.isDirectory(folderOf(first)));
-  firstFile.reset();
-  ASSERT_EQ(files.remove(first), 0);
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(files.createTemporaryFile(scratch.path() + "\\2x.dep", temporaries.front(), file), 0);
+  EXPECT_TRUE(files.isDirectory(folderOf(temporaries.front())));
+  file.reset();
+  ASSERT_EQ(files.remove(temporaries.front()), 0);
   EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"1x.dep"});
 }
 

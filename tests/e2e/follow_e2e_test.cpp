@@ -42,7 +42,10 @@ TEST(FollowE2e, EndsWithTheFiguresOfTheCompleteFiles) {
   EXPECT_EQ(followed.status, 0) << followed.standardError;
   EXPECT_EQ(followed.standardOutput, whole.standardOutput);
   EXPECT_EQ(countOf(followed.standardError, "restarted: "), 1u) << followed.standardError;
-  EXPECT_NE(followed.standardError.find("qtv: " + folder + ": restarted: u01.unf shrank from "), std::string::npos)
+  // The restart truncates u01.unf, then u2.unf: the follow names the one it finds shrunk first.
+  const std::string said = "qtv: " + folder + ": restarted: ";
+  EXPECT_TRUE(followed.standardError.find(said + "u01.unf shrank from ") != std::string::npos ||
+              followed.standardError.find(said + "u2.unf shrank from ") != std::string::npos)
       << followed.standardError;
 }
 

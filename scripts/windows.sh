@@ -67,15 +67,15 @@ node, direction and quantity, <node><direction>.dep (displacement), .vit (veloci
 (acceleration) and .faz (displacement against velocity), for example 12x.dep. Each line holds
 time and value, two numbers of 15 characters, and ends with CR LF. With --format csv there is
 one <node>.csv per node instead. A file of the same name is replaced. The new files are
-written first into a folder of the run's own in the work directory
+written first into folders of the run's own beside them
 (temporaries.qtv-<computer>-<process>-<n>.tmp), and each replaces the old file only when
-complete, so a failed run never leaves a half-written file; the folder goes with the run.
+complete, so a failed run never leaves a half-written file; the folders go with the run.
 
 Ctrl-C (or Ctrl-Break) stops a run: the nodes already done have their new files, the others
 keep their old ones, no temporary file is left, and the exit status is 130 (the same for
 "qtv peaks --follow"). Closing the console window, logging off or shutting down stops a run
 too and removes its temporary files; a folder of them left behind all the same (a run ended
-from the Task Manager) is removed by the next run that writes into that folder.
+from the Task Manager) is removed by the next run that writes there.
 
 "qtv peaks --follow" watches a run while the solver writes it, redrawing its table in place on
 Windows 10 and later (on older consoles it writes the table once the run is complete).

@@ -30,7 +30,8 @@ class TerminationHold {
 // Makes an interruption end the process as above from now on, before any temporary file is
 // registered too: a command then ends with the same status on Windows whatever it was doing
 // (Ctrl-C during a follow included), where the system's own handler gives a status of its
-// choosing (Wine's 0). On POSIX the signals' default actions do so already: nothing changes.
+// choosing (Wine's 0). Logoff and shutdown are watched from the first registered file on. On
+// POSIX the signals' default actions do so already: nothing changes.
 void handleInterruptionsFromNowOn();
 
 // Adds a temporary file (an existing one: the handler removes it).

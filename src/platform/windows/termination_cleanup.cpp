@@ -80,12 +80,20 @@ BOOL WINAPI removeTemporariesAndEnd(DWORD) {
   return TRUE;
 }
 
-void install() {
-  static const bool installed = [] {
-    watchSessionEnd([] { removeTemporariesAndEnd(CTRL_LOGOFF_EVENT); });
-    return ::SetConsoleCtrlHandler(removeTemporariesAndEnd, TRUE) != 0;
-  }();
+void installConsoleHandler() {
+  static const bool installed = ::SetConsoleCtrlHandler(removeTemporariesAndEnd, TRUE) != 0;
   (void)installed;
+}
+
+// The session's end is watched once there is something to remove: its window and thread cost a
+// short command more than it lasts.
+void install() {
+  installConsoleHandler();
+  static const bool watching = [] {
+    watchSessionEnd([] { removeTemporariesAndEnd(CTRL_LOGOFF_EVENT); });
+    return true;
+  }();
+  (void)watching;
 }
 
 }  // namespace
@@ -96,7 +104,7 @@ TerminationHold::~TerminationHold() { registryLock().unlock(); }
 
 void handleInterruptionsFromNowOn() {
   const TerminationHold hold;
-  install();
+  installConsoleHandler();
 }
 
 void registerTemporaryFile(const TerminationHold&, const std::string& path) {

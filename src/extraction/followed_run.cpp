@@ -52,7 +52,7 @@ void FollowedRun::handStepsBelow(std::int64_t wholeSteps) {
 
 FollowStatus FollowedRun::update() {
   const double now = seconds_();
-  const GrowthLook look = growth_.look();
+  GrowthLook look = growth_.look();
   FollowStatus status;
   status.stepCount = stepCount_;
   status.DT = DT_;
@@ -63,6 +63,14 @@ FollowStatus FollowedRun::update() {
     return status;
   }
   if (look.grew) lastArrival_ = now;
+  // Every file holds every step promised and nothing has arrived for a while, yet one still holds
+  // bytes taken for a run that is gone: no solver ends a run without having begun each of its
+  // files again, so they were begun again before the restart was seen, and are this run's.
+  if (look.wholeSteps < stepCount_ && look.wholeStepsCountingStale >= stepCount_ &&
+      now - lastArrival_ >= kSettleSeconds) {
+    growth_.countStaleFiles();
+    look = growth_.look();
+  }
   const bool reads = plan_.readsU01() || plan_.readsU2();
   try {
     if (reads && !nodes_.empty()) handStepsBelow(look.wholeSteps);

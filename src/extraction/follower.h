@@ -11,7 +11,8 @@
 //   0; if not, it ends with the refusal (FatalError, status 1).
 // - Results files cut back (shrunk, replaced, removed, or written again from their start past
 //   their old size) begin the run again from step 0. Files still holding the gone run's bytes
-//   count for nothing until they too are cut back.
+//   count for nothing until they too are cut back, or are written on (then they had been cut
+//   before the restart was seen), or every file holds the whole run and has settled.
 // - A restart is said once: one that follows another before a step arrived is the same one.
 // - Files or the folder not there yet, or gone, are waited for; nothing arriving for the stall
 //   time ends the follow.

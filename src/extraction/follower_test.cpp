@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <deque>
+#include <random>
 
 #include "extraction/node_sink.h"
 #include "input/results_files.h"
@@ -28,13 +29,28 @@ class ChangingFileSystem final : public ForwardingFileSystem {
   std::function<void()> atResultsOpen;
   int opensToPass = 0;
 
+  // Called before every call, while set.
+  std::function<void(const std::string&)> beforeCall;
+
+  bool exists(const std::string& path) override { return before(path), target_.exists(path); }
+  bool isDirectory(const std::string& path) override { return before(path), target_.isDirectory(path); }
+  FileError readSmallFile(const std::string& path, std::size_t limit, std::string& contents) override {
+    return before(path), target_.readSmallFile(path, limit, contents);
+  }
   FileError status(const std::string& path, FileStatus& status) override {
+    before(path);
     if (path.ends_with(kPathSeparator + std::string("u01.unf")) && beforeResultsLook) std::exchange(beforeResultsLook, nullptr)();
     return target_.status(path, status);
   }
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override {
+    before(path);
     if (path.ends_with(kPathSeparator + std::string("u01.unf")) && atResultsOpen && --opensToPass < 0) std::exchange(atResultsOpen, nullptr)();
     return target_.openForReading(path, file);
+  }
+
+ private:
+  void before(const std::string& path) {
+    if (beforeCall) beforeCall(path);
   }
 };
 
@@ -55,8 +71,9 @@ test::CaseShape model(std::int32_t nodes) {
 float word(int run, std::int32_t node, std::int64_t step) {
   return static_cast<float>(run * 100 + node) + static_cast<float>(step) / 4;
 }
-std::string steps(const test::CaseShape& shape, int run, std::int64_t from, std::int64_t to) {
-  const std::uint64_t words = displacementRecordLength(shape.dofPerNode) / 4;
+std::string steps(const test::CaseShape& shape, int run, std::int64_t from, std::int64_t to,
+                  std::uint64_t recordLength = 0) {
+  const std::uint64_t words = (recordLength ? recordLength : displacementRecordLength(shape.dofPerNode)) / 4;
   std::string bytes;
   for (std::int64_t s = from; s < to; ++s) {
     for (std::int32_t k = 1; k <= shape.nodeCount; ++k) {
@@ -65,6 +82,9 @@ std::string steps(const test::CaseShape& shape, int run, std::int64_t from, std:
     }
   }
   return bytes;
+}
+std::string accelerations(const test::CaseShape& shape, int run, std::int64_t from, std::int64_t to) {
+  return steps(shape, run, from, to, accelerationRecordLength(shape.dofPerNode));
 }
 std::vector<float> wordsOf(int run, std::int64_t count) {
   std::vector<float> words;
@@ -87,6 +107,7 @@ class FollowerTest : public testing::Test {
       parameters.tEnd = description.TT;
       parameters.stepFrequency = 1;
       parameters.wantDisplacement = true;
+      parameters.wantAcceleration = wantAcceleration;
       parameters.wantDirection[0] = true;
       return parameters;
     };
@@ -121,6 +142,7 @@ class FollowerTest : public testing::Test {
   double now = 0;
   int checks = 0;
   std::int32_t wantedNode = 2;
+  bool wantAcceleration = false;
   std::deque<StepLog> logs;  // of each run begun
   test::CaseShape three = model(3), four = model(4);
 };
@@ -364,6 +386,108 @@ TEST_F(FollowerTest, AChoiceThatNoLongerFitsEndsTheFollowWithItsRefusal) {
     ADD_FAILURE() << "the swap to a model without node 4 was taken";
   } catch (const FatalError& error) {
     EXPECT_STREQ(error.what(), "--nodes: no node 4");
+  }
+}
+
+// The follow begins on another model's description while a results file still holds the
+// earlier model's bytes, and sees that file cut only once the other already holds the new run's
+// steps: those steps are the new run's, whether the run goes on or was complete by then.
+TEST_F(FollowerTest, AFileCutBeforeTheRunBeganHoldsTheNewRunsSteps) {
+  struct Case {
+    const char* name;
+    // The rest of the new run, after the follow began on it; `look` has the follower look.
+    std::function<void(FollowerTest&, const std::function<FollowLook()>& look)> rest;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"the run goes on",
+       [](FollowerTest& t, const std::function<FollowLook()>& look) {
+         t.memory.rewriteFile(t.path("u2.unf"), accelerations(t.four, 2, 0, 1));
+         look();
+         for (std::int64_t s = 1; s < 6; ++s) {
+           t.memory.appendToFile(t.path("u01.unf"), steps(t.four, 2, s, s + 1));
+           t.memory.appendToFile(t.path("u2.unf"), accelerations(t.four, 2, s, s + 1));
+           EXPECT_EQ(look().status.stepsHeld, s + 1) << "the steps are held as they arrive";
+         }
+       },
+       "u2.unf shrank from 576 to 192 bytes"},
+      {"the run complete before the cut is seen",
+       [](FollowerTest& t, const std::function<FollowLook()>&) {
+         t.memory.rewriteFile(t.path("u2.unf"), accelerations(t.four, 2, 0, 6));
+         t.memory.appendToFile(t.path("u01.unf"), steps(t.four, 2, 1, 6));
+       },
+       "u2.unf was written again from its start"},
+  };
+  wantAcceleration = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logs.clear();
+    writeDescription(four);
+    memory.addFile(path("u01.unf"), steps(four, 2, 0, 1));
+    memory.addFile(path("u2.unf"), accelerations(three, 1, 0, 4));
+    Follower following = follower();
+    std::vector<std::string> said;
+    FollowLook last;
+    const std::function<FollowLook()> look = [&] {
+      last = following.look();
+      if (!last.restart.empty()) said.push_back(last.restart);
+      now += 0.5;
+      return last;
+    };
+    look();
+    look();  // the run begun on the files as found
+    c.rest(*this, look);
+    for (int i = 0; i < 10 && last.state != FollowLook::State::Complete; ++i) look();
+    EXPECT_EQ(last.state, FollowLook::State::Complete);
+    EXPECT_EQ(said, std::vector<std::string>{c.said});
+    EXPECT_EQ(logs.back().words, wordsOf(2, 6));
+  }
+}
+
+// A solver writing another model over the one the follow began on (comdin.dat written again in
+// place, the results cut, then step after step), each of its writes made just before one of the
+// follower's calls chosen at random: whatever the follower saw in between, it ends with the new
+// model's steps, having said the restart at most once.
+TEST_F(FollowerTest, AModelWrittenOverTheFilesEndsWithItsStepsWhereverTheLooksFall) {
+  wantAcceleration = true;
+  for (std::uint32_t seed = 0; seed < 1000; ++seed) {
+    SCOPED_TRACE(seed);
+    logs.clear();
+    writeDescription(three);
+    memory.addFile(path("u01.unf"), steps(three, 1, 0, 4));
+    memory.addFile(path("u2.unf"), accelerations(three, 1, 0, 4));
+    std::deque<std::function<void()>> solver;
+    const std::string text = test::comdinText(four);
+    for (const std::string& written : {std::string(), text.substr(0, text.size() / 2), text}) {
+      solver.push_back([this, written] { memory.rewriteFile(path("comdin.dat"), written); });
+    }
+    solver.push_back([this] { memory.resizeFile(path("u01.unf"), 0); });
+    solver.push_back([this] { memory.resizeFile(path("u2.unf"), 0); });
+    for (std::int64_t s = 0; s < 6; ++s) {
+      solver.push_back([this, s] { memory.appendToFile(path("u01.unf"), steps(four, 2, s, s + 1)); });
+      solver.push_back([this, s] { memory.appendToFile(path("u2.unf"), accelerations(four, 2, s, s + 1)); });
+    }
+    std::mt19937 random(seed);
+    files.beforeCall = [&](const std::string&) {
+      if (random() % 4 != 0) return;
+      for (auto writes = random() % 8 + 1; writes > 0 && !solver.empty(); --writes) {
+        solver.front()();
+        solver.pop_front();
+      }
+    };
+    Follower following = follower();
+    std::vector<std::string> said;
+    FollowLook look;
+    for (int i = 0; i < 200 && look.state != FollowLook::State::Complete; ++i) {
+      look = following.look();
+      if (!look.restart.empty()) said.push_back(look.restart);
+      now += 0.25;
+    }
+    files.beforeCall = nullptr;
+    ASSERT_EQ(look.state, FollowLook::State::Complete) << look.waitingFor << ", step " << look.status.stepsHeld;
+    EXPECT_LE(said.size(), 1u) << testing::PrintToString(said);
+    EXPECT_EQ(following.description().nodeCount, 4);
+    EXPECT_EQ(logs.back().words, wordsOf(2, 6));
   }
 }
 

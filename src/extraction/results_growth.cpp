@@ -28,9 +28,10 @@ ResultsGrowth::ResultsGrowth(FileSystem& files, std::string workDirectory, std::
       gone.status = file.status;
       gone.tailOffset = file.tailOffset;
       gone.tail = file.tail;
-      if (cutBack(watched.name, gone, now).empty()) {
+      if (cutBack(watched.name, gone, now).empty() && now.status.size <= gone.status.size) {
         now = gone;
         now.stale = true;
+        now.staleSize = gone.status.size;
       }
     }
     resultsSeen_.push_back(now);
@@ -74,25 +75,33 @@ std::string ResultsGrowth::cutBack(const std::string& name, const Seen& last, co
   return {};
 }
 
+void ResultsGrowth::countStaleFiles() {
+  for (Seen& seen : resultsSeen_) seen.stale = false;
+}
+
 GrowthLook ResultsGrowth::look() {
   GrowthLook found;
   found.wholeSteps = results_.empty() ? 0 : std::numeric_limits<std::int64_t>::max();
+  found.wholeStepsCountingStale = found.wholeSteps;
   for (std::size_t i = 0; i < results_.size(); ++i) {
     Seen& last = resultsSeen_[i];
     const auto& [name, layout] = results_[i];
     Seen now = seen(name);
     const std::string why = cutBack(name, last, now);
-    // A stale file's cut is the new run's start, not another restart.
-    if (last.stale && why.empty()) {
+    // A stale file's cut, or its bytes written on, is the new run's start, not another restart.
+    if (last.stale && why.empty() && now.status.size <= last.staleSize) {
       now.stale = true;
+      now.staleSize = last.staleSize;
       now.tailOffset = last.tailOffset;
       now.tail = last.tail;
     } else if (!last.stale && found.restart.empty()) {
       found.restart = why;
     }
     found.grew = found.grew || (now.present && now.status.size > (last.present ? last.status.size : 0));
-    const std::int64_t steps = !now.present || now.stale ? 0 : layout.wholeSteps(now.status.size);
+    const std::int64_t held = now.present ? layout.wholeSteps(now.status.size) : 0;
+    const std::int64_t steps = now.stale ? 0 : held;
     found.wholeSteps = std::min(found.wholeSteps, steps);
+    found.wholeStepsCountingStale = std::min(found.wholeStepsCountingStale, held);
     if (now.present && !now.stale) {
       const std::uint64_t end = layout.stepBytes() == 0 ? 0 : static_cast<std::uint64_t>(steps) * layout.stepBytes();
       const bool same = why.empty() && now.status.size == last.status.size &&

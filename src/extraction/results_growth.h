@@ -15,8 +15,10 @@
 namespace qtv {
 
 // A results file that holds the bytes of a run that started over, as it was when the restart
-// was seen: none of its bytes count until it is cut below that size, replaced, removed, or
-// written again where it was seen.
+// was seen: none of its bytes count until it is cut below that size, replaced, removed, written
+// again where it was seen, or written on past that size (a run that is gone writes nothing
+// more: the file was begun again before the restart was seen, and what it holds is the next
+// run's).
 struct StaleFile {
   std::string name;
   FileStatus status;
@@ -26,6 +28,8 @@ struct StaleFile {
 
 struct GrowthLook {
   std::int64_t wholeSteps = 0;  // held whole by every watched results file
+  // The same, counting the stale files' bytes as this run's.
+  std::int64_t wholeStepsCountingStale = 0;
   bool grew = false;            // a watched results file holds more bytes than at the last look
   // Why the run started over since the last look, in a few words ("u01.unf shrank from 4096
   // to 0 bytes"); empty when it did not.
@@ -49,11 +53,14 @@ class ResultsGrowth {
 
   // Looks at the files again.
   GrowthLook look();
+  // From now on the stale files' bytes count as this run's.
+  void countStaleFiles();
 
  private:
   struct Seen {
     bool present = false;
     bool stale = false;
+    std::uint64_t staleSize = 0;  // when stale: its size when the restart was seen
     FileStatus status;
     std::uint64_t tailOffset = 0;
     std::string tail;  // bytes before the end of the file's last whole step (of the gone run's, when stale)

@@ -30,27 +30,27 @@ class ChangingFileSystem final : public ForwardingFileSystem {
   int opensToPass = 0;
 
   // Called before every call, while set.
-  std::function<void(const std::string&)> beforeCall;
+  std::function<void()> beforeCall;
 
-  bool exists(const std::string& path) override { return before(path), target_.exists(path); }
-  bool isDirectory(const std::string& path) override { return before(path), target_.isDirectory(path); }
+  bool exists(const std::string& path) override { return before(), target_.exists(path); }
+  bool isDirectory(const std::string& path) override { return before(), target_.isDirectory(path); }
   FileError readSmallFile(const std::string& path, std::size_t limit, std::string& contents) override {
-    return before(path), target_.readSmallFile(path, limit, contents);
+    return before(), target_.readSmallFile(path, limit, contents);
   }
   FileError status(const std::string& path, FileStatus& status) override {
-    before(path);
+    before();
     if (path.ends_with(kPathSeparator + std::string("u01.unf")) && beforeResultsLook) std::exchange(beforeResultsLook, nullptr)();
     return target_.status(path, status);
   }
   FileError openForReading(const std::string& path, std::unique_ptr<ReadableFile>& file) override {
-    before(path);
+    before();
     if (path.ends_with(kPathSeparator + std::string("u01.unf")) && atResultsOpen && --opensToPass < 0) std::exchange(atResultsOpen, nullptr)();
     return target_.openForReading(path, file);
   }
 
  private:
-  void before(const std::string& path) {
-    if (beforeCall) beforeCall(path);
+  void before() {
+    if (beforeCall) beforeCall();
   }
 };
 
@@ -468,7 +468,7 @@ TEST_F(FollowerTest, AModelWrittenOverTheFilesEndsWithItsStepsWhereverTheLooksFa
       solver.push_back([this, s] { memory.appendToFile(path("u2.unf"), accelerations(four, 2, s, s + 1)); });
     }
     std::mt19937 random(seed);
-    files.beforeCall = [&](const std::string&) {
+    files.beforeCall = [&] {
       if (random() % 4 != 0) return;
       for (auto writes = random() % 8 + 1; writes > 0 && !solver.empty(); --writes) {
         solver.front()();

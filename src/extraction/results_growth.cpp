@@ -19,20 +19,17 @@ constexpr std::uint64_t kTailBytes = 4096;
 ResultsGrowth::ResultsGrowth(FileSystem& files, std::string workDirectory, std::vector<Watched> results,
                              const std::vector<StaleFile>& stale)
     : files_(files), workDirectory_(std::move(workDirectory)), results_(std::move(results)) {
+  // A stale file is taken as it was when the restart was seen: the first look tells whether it
+  // was cut back or written on since.
   for (const Watched& watched : results_) {
     Seen now = seen(watched.name);
     for (const StaleFile& file : stale) {
       if (file.name != watched.name || !now.present) continue;
-      Seen gone;
-      gone.present = true;
-      gone.status = file.status;
-      gone.tailOffset = file.tailOffset;
-      gone.tail = file.tail;
-      if (cutBack(watched.name, gone, now).empty() && now.status.size <= gone.status.size) {
-        now = gone;
-        now.stale = true;
-        now.staleSize = gone.status.size;
-      }
+      now.status = file.status;
+      now.stale = true;
+      now.staleSize = file.status.size;
+      now.tailOffset = file.tailOffset;
+      now.tail = file.tail;
     }
     resultsSeen_.push_back(now);
   }
